@@ -1,0 +1,30 @@
+#include "common/file_helpers.h"
+
+#include <QFile>
+
+#include "common/app_error.h"
+#include "platform/file_attributes.h"
+
+namespace vantrel {
+
+bool FileExists(const QString& path) { return HasModificationTime(path); }
+
+bool FolderExists(const QString& path) {
+    const auto a = FileAttributes(path);
+    return a && (*a & attr::kDirectory) != 0;
+}
+
+void WriteBytesToFile(const QByteArray& bytes, const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)) {
+        throw AppError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()),
+                       errnum::kPathNotFound);
+    }
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        throw AppError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    }
+}
+
+void RemoveFile(const QString& path) { QFile::remove(path); }
+
+}  // namespace vantrel

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+class QUrl;
+
+namespace vantrel {
+
+enum class MessageIcon { None, Warning };
+enum class MessageButtons { Ok, YesNo };
+enum class MessageAnswer { Ok, Yes, No };
+
+// Every question the program puts to the user goes through this seam: the real one shows Qt
+// dialogs, the scripted one answers from a queue so tests never enter a modal loop.
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+
+    // Texts may hold CR, LF or CRLF; each is shown as one line break.
+    virtual MessageAnswer Message(QWidget* owner, const QString& title, const QString& text,
+                                  MessageIcon icon, MessageButtons buttons) = 0;
+
+    // Empty text on cancel.
+    virtual QString InputBox(QWidget* owner, const QString& title, const QString& prompt,
+                             const QString& defaultAnswer) = 0;
+
+    // Multi-select open-file dialog; an empty list on cancel. Names are not required to exist.
+    virtual QStringList OpenFiles(QWidget* owner, const QString& title, const QString& filter) = 0;
+
+    // The folder picker; empty text on cancel. A root comes back with its separator.
+    virtual QString BrowseForFolder(QWidget* owner, const QString& caption,
+                                    const QString& startFolder) = 0;
+
+    // Fire and forget: never waits for the opened program.
+    virtual void OpenUrl(const QUrl& url) = 0;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <functional>
+
+#include <QList>
+#include <QQueue>
+#include <QVariant>
+
+#include "platform/prompts.h"
+
+namespace vantrel {
+
+// A Prompts for tests: records every prompt and answers from a script. Without a scripted
+// answer a message box gets its first button, and every other prompt is cancelled.
+class ScriptedPrompts final : public Prompts {
+public:
+    enum class Kind { Message, InputBox, OpenFiles, BrowseForFolder, OpenUrl };
+
+    struct Record {
+        Kind kind;
+        QString title;
+        QString text;  // message text, input prompt, URL
+        MessageIcon icon = MessageIcon::None;
+        MessageButtons buttons = MessageButtons::Ok;
+        QString preset;  // default answer, start folder or filter
+    };
+
+    // Answers are taken in order by the prompt of the matching kind.
+    void AnswerMessage(MessageAnswer answer) { messages_.enqueue(answer); }
+    void AnswerInput(const QString& answer) { inputs_.enqueue(answer); }
+    void AnswerFiles(const QStringList& files) { files_.enqueue(files); }
+    void AnswerFolder(const QString& folder) { folders_.enqueue(folder); }
+
+    // Runs inside the next message box, as a user could act while it is open.
+    void DuringNextMessage(std::function<void()> action) { duringMessage_.enqueue(std::move(action)); }
+
+    const QList<Record>& Records() const { return records_; }
+    QList<Record> RecordsOf(Kind kind) const;
+    void Clear() { records_.clear(); }
+
+    MessageAnswer Message(QWidget* owner, const QString& title, const QString& text,
+                          MessageIcon icon, MessageButtons buttons) override;
+    QString InputBox(QWidget* owner, const QString& title, const QString& prompt,
+                     const QString& defaultAnswer) override;
+    QStringList OpenFiles(QWidget* owner, const QString& title, const QString& filter) override;
+    QString BrowseForFolder(QWidget* owner, const QString& caption,
+                            const QString& startFolder) override;
+    void OpenUrl(const QUrl& url) override;
+
+private:
+    QList<Record> records_;
+    QQueue<MessageAnswer> messages_;
+    QQueue<QString> inputs_;
+    QQueue<QStringList> files_;
+    QQueue<QString> folders_;
+    QQueue<std::function<void()>> duringMessage_;
+};
+
+}  // namespace vantrel

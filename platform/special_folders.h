@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace vantrel {
+
+// The user's desktop folder without a trailing separator; empty when the platform has none.
+QString DesktopFolder();
+
+// The folder that holds the running program, without a trailing separator (but a root keeps it).
+QString ProgramFolder();
+
+}  // namespace vantrel

@@ -1,0 +1,9 @@
+#include "platform/yield.h"
+
+#include <QCoreApplication>
+
+namespace vantrel {
+
+void YieldToMessageLoop() { QCoreApplication::processEvents(); }
+
+}  // namespace vantrel
