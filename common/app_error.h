@@ -1,25 +1,25 @@
 #pragma once
 
+#include <QString>
 #include <exception>
 #include <string>
-
-#include <QString>
 
 namespace vantrel {
 
 // A failure that travels up to the nearest procedure that reports it. The description is
 // what the user reads.
 class AppError : public std::exception {
-public:
+  public:
     explicit AppError(QString description, int number = 0)
-        : description_(std::move(description)), number_(number),
+        : description_(std::move(description)),
+          number_(number),
           what_(description_.toStdString()) {}
 
     const QString& Description() const { return description_; }
     int Number() const { return number_; }
     const char* what() const noexcept override { return what_.c_str(); }
 
-private:
+  private:
     QString description_;
     int number_;
     std::string what_;

@@ -14,10 +14,10 @@ QString ErrorReportText(const QString& description, const QString& location, int
 
 void ShowErrorReport(Prompts& prompts, const QString& location, const QString& description,
                      int step) {
-    prompts.Message(nullptr, QStringLiteral("Application Error"),
-                    ErrorReportText(description, location, step,
-                                    QString::fromUtf8(config::kSupportAddress)),
-                    MessageIcon::Warning, MessageButtons::Ok);
+    prompts.Message(
+        nullptr, QStringLiteral("Application Error"),
+        ErrorReportText(description, location, step, QString::fromUtf8(config::kSupportAddress)),
+        MessageIcon::Warning, MessageButtons::Ok);
 }
 
 QString Form1Location(const char* procedure) {

@@ -7,7 +7,9 @@
 
 namespace vantrel {
 
-bool FileExists(const QString& path) { return HasModificationTime(path); }
+bool FileExists(const QString& path) {
+    return HasModificationTime(path);
+}
 
 bool FolderExists(const QString& path) {
     const auto a = FileAttributes(path);
@@ -25,6 +27,8 @@ void WriteBytesToFile(const QByteArray& bytes, const QString& path) {
     }
 }
 
-void RemoveFile(const QString& path) { QFile::remove(path); }
+void RemoveFile(const QString& path) {
+    QFile::remove(path);
+}
 
 }  // namespace vantrel

@@ -1,10 +1,9 @@
 #pragma once
 
+#include <QString>
 #include <exception>
 #include <functional>
 #include <utility>
-
-#include <QString>
 
 #include "common/app_error.h"
 #include "common/error_report.h"
@@ -17,7 +16,7 @@ class Prompts;
 // with its label, and the procedure carries on with its next step; a failing test counts as
 // passed, so execution continues into the branch it guards.
 class ReportingProcedure {
-public:
+  public:
     ReportingProcedure(Prompts& prompts, QString location)
         : prompts_(prompts), location_(std::move(location)) {}
 
@@ -58,7 +57,7 @@ public:
     bool Ended() const { return ended_; }
     const QString& Location() const { return location_; }
 
-private:
+  private:
     void Fail(int label, const QString& description, int number) {
         if (endHandler_ && number == endOnNumber_) {
             ended_ = true;

@@ -15,7 +15,7 @@ enum class MessageAnswer { Ok, Yes, No };
 // Every question the program puts to the user goes through this seam: the real one shows Qt
 // dialogs, the scripted one answers from a queue so tests never enter a modal loop.
 class Prompts {
-public:
+  public:
     virtual ~Prompts() = default;
 
     // Texts may hold CR, LF or CRLF; each is shown as one line break.

@@ -18,11 +18,11 @@ QString DisplayText(const QString& text) {
 
 MessageAnswer QtPrompts::Message(QWidget* owner, const QString& title, const QString& text,
                                  MessageIcon icon, MessageButtons buttons) {
-    QMessageBox box(icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
-                    title, DisplayText(text),
-                    buttons == MessageButtons::YesNo ? (QMessageBox::Yes | QMessageBox::No)
-                                                     : QMessageBox::Ok,
-                    owner);
+    QMessageBox box(
+        icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, title,
+        DisplayText(text),
+        buttons == MessageButtons::YesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
+        owner);
     box.setTextFormat(Qt::PlainText);
     const int answer = box.exec();
     if (buttons == MessageButtons::Ok) {
@@ -59,6 +59,8 @@ QString QtPrompts::BrowseForFolder(QWidget* owner, const QString& caption,
     return QDir::toNativeSeparators(folder);
 }
 
-void QtPrompts::OpenUrl(const QUrl& url) { QDesktopServices::openUrl(url); }
+void QtPrompts::OpenUrl(const QUrl& url) {
+    QDesktopServices::openUrl(url);
+}
 
 }  // namespace vantrel

@@ -6,7 +6,7 @@ namespace vantrel {
 
 // The real dialogs.
 class QtPrompts final : public Prompts {
-public:
+  public:
     MessageAnswer Message(QWidget* owner, const QString& title, const QString& text,
                           MessageIcon icon, MessageButtons buttons) override;
     QString InputBox(QWidget* owner, const QString& title, const QString& prompt,

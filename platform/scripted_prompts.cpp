@@ -29,8 +29,8 @@ MessageAnswer ScriptedPrompts::Message(QWidget* /*owner*/, const QString& title,
 
 QString ScriptedPrompts::InputBox(QWidget* /*owner*/, const QString& title, const QString& prompt,
                                   const QString& defaultAnswer) {
-    records_ << Record{Kind::InputBox, title, prompt, MessageIcon::None, MessageButtons::Ok,
-                       defaultAnswer};
+    records_ << Record{Kind::InputBox,     title,        prompt, MessageIcon::None,
+                       MessageButtons::Ok, defaultAnswer};
     return inputs_.isEmpty() ? QString() : inputs_.dequeue();
 }
 
@@ -42,13 +42,14 @@ QStringList ScriptedPrompts::OpenFiles(QWidget* /*owner*/, const QString& title,
 
 QString ScriptedPrompts::BrowseForFolder(QWidget* /*owner*/, const QString& caption,
                                          const QString& startFolder) {
-    records_ << Record{Kind::BrowseForFolder, caption, {}, MessageIcon::None, MessageButtons::Ok,
-                       startFolder};
+    records_ << Record{Kind::BrowseForFolder, caption,    {}, MessageIcon::None,
+                       MessageButtons::Ok,    startFolder};
     return folders_.isEmpty() ? QString() : folders_.dequeue();
 }
 
 void ScriptedPrompts::OpenUrl(const QUrl& url) {
-    records_ << Record{Kind::OpenUrl, {}, url.toString(), MessageIcon::None, MessageButtons::Ok, {}};
+    records_ << Record{Kind::OpenUrl,      {}, url.toString(), MessageIcon::None,
+                       MessageButtons::Ok, {}};
 }
 
 }  // namespace vantrel

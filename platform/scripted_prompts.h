@@ -1,10 +1,9 @@
 #pragma once
 
-#include <functional>
-
 #include <QList>
 #include <QQueue>
 #include <QVariant>
+#include <functional>
 
 #include "platform/prompts.h"
 
@@ -13,7 +12,7 @@ namespace vantrel {
 // A Prompts for tests: records every prompt and answers from a script. Without a scripted
 // answer a message box gets its first button, and every other prompt is cancelled.
 class ScriptedPrompts final : public Prompts {
-public:
+  public:
     enum class Kind { Message, InputBox, OpenFiles, BrowseForFolder, OpenUrl };
 
     struct Record {
@@ -32,7 +31,9 @@ public:
     void AnswerFolder(const QString& folder) { folders_.enqueue(folder); }
 
     // Runs inside the next message box, as a user could act while it is open.
-    void DuringNextMessage(std::function<void()> action) { duringMessage_.enqueue(std::move(action)); }
+    void DuringNextMessage(std::function<void()> action) {
+        duringMessage_.enqueue(std::move(action));
+    }
 
     const QList<Record>& Records() const { return records_; }
     QList<Record> RecordsOf(Kind kind) const;
@@ -47,7 +48,7 @@ public:
                             const QString& startFolder) override;
     void OpenUrl(const QUrl& url) override;
 
-private:
+  private:
     QList<Record> records_;
     QQueue<MessageAnswer> messages_;
     QQueue<QString> inputs_;

@@ -11,6 +11,8 @@ QString DesktopFolder() {
         QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
 }
 
-QString ProgramFolder() { return QDir::toNativeSeparators(QCoreApplication::applicationDirPath()); }
+QString ProgramFolder() {
+    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
+}
 
 }  // namespace vantrel

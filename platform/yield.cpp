@@ -4,6 +4,8 @@
 
 namespace vantrel {
 
-void YieldToMessageLoop() { QCoreApplication::processEvents(); }
+void YieldToMessageLoop() {
+    QCoreApplication::processEvents();
+}
 
 }  // namespace vantrel

@@ -10,14 +10,15 @@ using namespace vantrel;
 class TestErrorReport : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void textByteForByte() {
         QCOMPARE(ErrorReportText("Path not found", Form1Location("PushButton2_Click"), 140,
                                  "help@example.org"),
                  QString("Path not found\r\nin Vantrel2021/08/31.Form1.PushButton2_Click at line "
                          "140\r\rPlease email screenshot of this message to help@example.org"));
         // A description with its own line breaks is kept as it is.
-        QVERIFY(ErrorReportText("a\r\nb", "in X ", 100, "s").startsWith("a\r\nb\r\nin X at line 100"));
+        QVERIFY(
+            ErrorReportText("a\r\nb", "in X ", 100, "s").startsWith("a\r\nb\r\nin X at line 100"));
     }
 
     void failingStepIsReportedAndTheProcedureCarriesOn() {
@@ -39,9 +40,8 @@ private slots:
         QCOMPARE(boxes[0].title, QString("Application Error"));
         QCOMPARE(boxes[0].icon, MessageIcon::Warning);
         QCOMPARE(boxes[0].buttons, MessageButtons::Ok);
-        QCOMPARE(boxes[0].text,
-                 ErrorReportText("Boom", "in Vantrel2021/08/31.Form1.Form_Load ", 100,
-                                 config::kSupportAddress));
+        QCOMPARE(boxes[0].text, ErrorReportText("Boom", "in Vantrel2021/08/31.Form1.Form_Load ",
+                                                100, config::kSupportAddress));
         QVERIFY(boxes[1].text.contains("at line 104\r\r"));
     }
 

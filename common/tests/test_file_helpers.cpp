@@ -11,7 +11,7 @@ using namespace vantrel;
 class TestFileHelpers : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void existenceTests() {
         QTemporaryDir dir;
         const QString file = dir.filePath("a.jxr");
@@ -39,8 +39,7 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("XYcdef"));
 
-        QVERIFY_THROWS_EXCEPTION(AppError,
-                                 WriteBytesToFile("x", dir.filePath("no/such/folder/f")));
+        QVERIFY_THROWS_EXCEPTION(AppError, WriteBytesToFile("x", dir.filePath("no/such/folder/f")));
     }
 
     void removeIgnoresFailures() {

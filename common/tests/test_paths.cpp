@@ -7,16 +7,22 @@ using vantrel::PathStyle;
 namespace {
 
 // Cases are written in the Windows style; the POSIX run swaps every "\" for "/".
-QString Posix(QString s) { return s.replace(QLatin1Char('\\'), QLatin1Char('/')); }
+QString Posix(QString s) {
+    return s.replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
 
 enum class Fn { FileNameOf, FolderOf, StripExtension, NormalizePath };
 
 QString Apply(Fn fn, const QString& in, PathStyle style) {
     switch (fn) {
-        case Fn::FileNameOf: return vantrel::FileNameOf(in, style);
-        case Fn::FolderOf: return vantrel::FolderOf(in, style);
-        case Fn::StripExtension: return vantrel::StripExtension(in);
-        case Fn::NormalizePath: return vantrel::NormalizePath(in, style);
+        case Fn::FileNameOf:
+            return vantrel::FileNameOf(in, style);
+        case Fn::FolderOf:
+            return vantrel::FolderOf(in, style);
+        case Fn::StripExtension:
+            return vantrel::StripExtension(in);
+        case Fn::NormalizePath:
+            return vantrel::NormalizePath(in, style);
     }
     return {};
 }
@@ -26,7 +32,7 @@ QString Apply(Fn fn, const QString& in, PathStyle style) {
 class TestPaths : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void table_data() {
         QTest::addColumn<int>("fn");
         QTest::addColumn<QString>("input");
@@ -58,10 +64,9 @@ private slots:
         row("normalise four", Fn::NormalizePath, R"(C:\\\\b.jpg)", R"(C:\\b.jpg)");
         row("normalise network", Fn::NormalizePath, R"(\\server\share\\b.jpg)",
             R"(\\server\share\b.jpg)", "/server/share/b.jpg");
-        row("normalise three leading", Fn::NormalizePath, R"(\\\server\b.jpg)",
-            R"(\\server\b.jpg)", "/server/b.jpg");
-        row("normalise one leading", Fn::NormalizePath, R"(\a\b.jpg)", R"(\\a\b.jpg)",
-            "/a/b.jpg");
+        row("normalise three leading", Fn::NormalizePath, R"(\\\server\b.jpg)", R"(\\server\b.jpg)",
+            "/server/b.jpg");
+        row("normalise one leading", Fn::NormalizePath, R"(\a\b.jpg)", R"(\\a\b.jpg)", "/a/b.jpg");
         row("normalise lone sep", Fn::NormalizePath, R"(\)", R"(\\)", "/");
         row("normalise seps only", Fn::NormalizePath, R"(\\\\\)", R"(\\)", "/");
         row("normalise empty", Fn::NormalizePath, "", "");
@@ -74,9 +79,8 @@ private slots:
         QFETCH(QString, posix);
         const auto f = static_cast<Fn>(fn);
         QCOMPARE(Apply(f, input, PathStyle::Windows), windows);
-        QCOMPARE(Apply(f, Posix(input), PathStyle::Posix), posix.isEmpty() && windows != posix
-                                                               ? Posix(windows)
-                                                               : posix);
+        QCOMPARE(Apply(f, Posix(input), PathStyle::Posix),
+                 posix.isEmpty() && windows != posix ? Posix(windows) : posix);
     }
 
     void joinAddsOneSeparator() {

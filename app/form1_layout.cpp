@@ -1,0 +1,124 @@
+// The window's controls at their places. Positions are given in twips, 15 to a pixel.
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTreeWidget>
+
+#include "app/form1.h"
+#include "app/progress_bar.h"
+#include "app/twips.h"
+
+namespace vantrel {
+
+namespace {
+
+int Px(int twips) {
+    return TwipsToPixels(twips);
+}
+
+void Place(QWidget* w, const char* name, int left, int top, int width, int height) {
+    w->setObjectName(QLatin1String(name));
+    w->setGeometry(Px(left), Px(top), Px(width), Px(height));
+}
+
+QFont ArialBold(double points) {
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(points);
+    f.setBold(true);
+    return f;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, int left, int top,
+                        int width, int height) {
+    auto* b = new QPushButton(QString::fromUtf8(text), parent);
+    Place(b, name, left, top, width, height);
+    b->setFont(ArialBold(11.25));
+    return b;
+}
+
+}  // namespace
+
+void Form1::CreateControls() {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Form1"));
+    setFixedSize(Px(8040), Px(8115));
+    setFont(ArialBold(9));
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+
+    // Qt parents own every control; the members only point at them.
+    PushButton3 = MakeButton(this, "PushButton3", "Help", 120, 120, 7800, 405);
+
+    ListView1 = new QTreeWidget(this);
+    Place(ListView1, "ListView1", 120, 630, 7800, 2535);
+    ListView1->setColumnCount(0);
+    ListView1->setHeaderHidden(false);
+    ListView1->setRootIsDecorated(false);
+    ListView1->setSortingEnabled(false);
+    ListView1->setUniformRowHeights(true);
+    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->setDragEnabled(false);
+    ListView1->setAcceptDrops(true);
+    ListView1->viewport()->setAcceptDrops(true);
+    ListView1->header()->setStretchLastSection(false);
+    ListView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    ListView1->setToolTip(QStringLiteral(
+        "Drag and drop files here. Double-click item to remove it. Move | line to right and out "
+        "of window to reveal full names."));
+
+    PushButton1 = MakeButton(this, "PushButton1", "Add JXR File(s)", 120, 3250, 3840, 405);
+    PushButton4 =
+        MakeButton(this, "PushButton4", "Add All JXR File(s) In Folder", 4080, 3250, 3840, 405);
+    PushButton6 = MakeButton(this, "PushButton6", "Clear List", 120, 3760, 3840, 405);
+    PushButton7 =
+        MakeButton(this, "PushButton7", "Load Sample/Example Files", 4080, 3760, 3840, 405);
+
+    Frame1 = new QGroupBox(QStringLiteral("JPEG Image Quality"), this);
+    Place(Frame1, "Frame1", 120, 4220, 7800, 885);
+    Slider1 = new QSlider(Qt::Horizontal, Frame1);
+    Place(Slider1, "Slider1", 120, 240, 7560, 540);
+    Slider1->setRange(1, 100);
+    Slider1->setSingleStep(1);
+    Slider1->setPageStep(5);
+    Slider1->setTickPosition(QSlider::TicksBelow);
+    Slider1->setTickInterval(5);
+    Slider1->setValue(85);
+
+    Frame2 = new QGroupBox(QStringLiteral("Save Option"), this);
+    Place(Frame2, "Frame2", 120, 5145, 7800, 1815);
+    Option1 = new QRadioButton(QStringLiteral("Save results to this folder:"), Frame2);
+    Place(Option1, "Option1", 240, 300, 3615, 255);
+    Option1->setChecked(true);
+    Frame3 = new QFrame(Frame2);
+    Place(Frame3, "Frame3", 480, 510, 6840, 810);
+    Text1 = new QLineEdit(Frame3);
+    Place(Text1, "Text1", 240, 300, 5670, 345);
+    PushButton9 = MakeButton(Frame3, "PushButton9", "...", 6000, 300, 600, 345);
+    Option2 = new QRadioButton(QStringLiteral("Save results in folder of original file"), Frame2);
+    Place(Option2, "Option2", 240, 1410, 3615, 255);
+
+    PushButton2 = MakeButton(this, "PushButton2", "Start Converting", 120, 7080, 7800, 405);
+    ProgressBar1 = new ProgressBarWithText(this);
+    Place(ProgressBar1, "ProgressBar1", 120, 7605, 7800, 405);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->SetText(QStringLiteral("Progress Bar"));
+
+    // The tab sequence of the layout, by tab index; controls that take no focus are skipped.
+    const QList<QWidget*> tabOrder = {ListView1,   PushButton1, PushButton4, PushButton2,
+                                      PushButton6, PushButton7, Slider1,     Text1,
+                                      PushButton9, Option1,     Option2,     PushButton3};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i) {
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    }
+}
+
+}  // namespace vantrel

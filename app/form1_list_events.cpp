@@ -1,0 +1,68 @@
+// Routes the list's mouse, key and drop events to its event procedures.
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTreeWidget>
+
+#include "app/form1.h"
+
+namespace vantrel {
+
+namespace {
+
+// Drag-over: the procedure may refuse; otherwise the proposed effect stands.
+void RouteDragOver(Form1& form, QDropEvent* drag) {
+    Qt::DropAction effect = drag->proposedAction();
+    form.ListView1_OLEDragOver(drag->mimeData(), effect);
+    if (effect == Qt::IgnoreAction) {
+        drag->ignore();
+    } else {
+        drag->setDropAction(effect);
+        drag->accept();
+    }
+}
+
+}  // namespace
+
+bool Form1::RouteListEvent(QObject* watched, QEvent* event) {
+    if (watched == ListView1) {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            ListView1_KeyDown(key->key(), key->modifiers());
+        }
+        return false;
+    }
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            ListView1_MouseDown(static_cast<QMouseEvent*>(event)->button());
+            return false;
+        case QEvent::MouseMove: {
+            const auto* move = static_cast<QMouseEvent*>(event);
+            ListView1_MouseMove(move->buttons(), move->position().toPoint());
+            // While a row is carried the list must not start its own drag selection.
+            return DragActive;
+        }
+        case QEvent::MouseButtonRelease:
+            ListView1_MouseUp(static_cast<QMouseEvent*>(event)->button());
+            return false;
+        case QEvent::MouseButtonDblClick:
+            ListView1_DblClick();
+            return true;
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+            RouteDragOver(*this, static_cast<QDropEvent*>(event));
+            return true;
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            drop->acceptProposedAction();
+            ListView1_OLEDragDrop(drop->mimeData());
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+}  // namespace vantrel

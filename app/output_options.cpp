@@ -1,0 +1,72 @@
+// The quality slider, the two save options and the output folder, each written to the
+// settings store the moment it changes.
+#include <QFrame>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSlider>
+
+#include "app/form1.h"
+#include "app/settings.h"
+#include "common/error_report.h"
+#include "common/path_style.h"
+#include "common/steps.h"
+#include "intake/folder_browser.h"
+
+namespace vantrel {
+
+// These change and click events carry no report of their own: a store that cannot be written
+// is reported once, as the steps that write do.
+namespace {
+void WriteQuietly(Prompts& prompts, const char* procedure, const QString& key,
+                  const QString& value) {
+    ReportingProcedure proc(prompts, Form1Location(procedure));
+    proc.Step(100, [&] { WriteSetting(key, value); });
+}
+}  // namespace
+
+void Form1::Slider1_Change() {
+    Frame1->setTitle(QualityLabel(Slider1->value()));
+    WriteQuietly(prompts(), "Slider1_Change", QStringLiteral("Slider1"),
+                 QString::number(Slider1->value()));
+}
+
+void Form1::WriteOptionKeys(const char* procedure) {
+    WriteQuietly(prompts(), procedure, QStringLiteral("Option1"),
+                 BooleanText(Option1->isChecked()));
+    WriteQuietly(prompts(), procedure, QStringLiteral("Option2"),
+                 BooleanText(Option2->isChecked()));
+    Frame3->setEnabled(Option1->isChecked());
+}
+
+void Form1::Option1_Click() {
+    WriteOptionKeys("Option1_Click");
+}
+
+void Form1::Option2_Click() {
+    WriteOptionKeys("Option2_Click");
+}
+
+void Form1::Text1_Change() {
+    WriteQuietly(prompts(), "Text1_Change", QStringLiteral("Text1"), Text1->text());
+}
+
+void Form1::PushButton9_Click() {
+    ReportingProcedure proc(prompts(), Form1Location("PushButton9_Click"));
+    QString folder;
+    proc.Step(100, [&] {
+        const QString start = ReadSetting(QStringLiteral("LastFolderDot"), QString());
+        folder = BrowseForFolder(prompts(), this, QStringLiteral("Please select folder:"), start);
+    });
+    if (!proc.Test(102, [&] { return !folder.isEmpty(); })) {
+        return;
+    }
+    proc.Step(104, [&] { WriteSetting(QStringLiteral("LastFolderDot"), folder); });
+    if (proc.Test(106, [&] { return !folder.endsWith(kSeparator); })) {
+        proc.Step(108, [&] { Text1->setText(folder + kSeparator); });
+    } else {
+        proc.Step(110, [&] { Text1->setText(folder); });
+    }
+}
+
+}  // namespace vantrel

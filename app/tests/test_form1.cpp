@@ -1,0 +1,374 @@
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "app/progress_bar.h"
+#include "app/tests/form1_harness.h"
+#include "common/app_title.h"
+#include "common/config.h"
+#include "common/error_report.h"
+#include "platform/special_folders.h"
+
+using namespace vantrel;
+using vantrel::testing::Form1Harness;
+using Kind = ScriptedPrompts::Kind;
+
+namespace {
+
+QString DesktopWithSeparator() {
+    return DesktopFolder() + "/";
+}
+
+void CopyResource(const char* name, const QString& toFolder) {
+    QVERIFY(QFile::copy(QStringLiteral(VANTREL_BIN_DIR "/") + name, toFolder + "/" + name));
+}
+
+}  // namespace
+
+class TestForm1 : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void layoutMatchesTheTable_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("help") << "PushButton3" << QRect(8, 8, 520, 27) << "Help";
+        QTest::newRow("list") << "ListView1" << QRect(8, 42, 520, 169) << "";
+        QTest::newRow("add") << "PushButton1" << QRect(8, 217, 256, 27) << "Add JXR File(s)";
+        QTest::newRow("add all") << "PushButton4" << QRect(272, 217, 256, 27)
+                                 << "Add All JXR File(s) In Folder";
+        QTest::newRow("clear") << "PushButton6" << QRect(8, 251, 256, 27) << "Clear List";
+        QTest::newRow("samples") << "PushButton7" << QRect(272, 251, 256, 27)
+                                 << "Load Sample/Example Files";
+        QTest::newRow("frame1") << "Frame1" << QRect(8, 281, 520, 59) << "";
+        QTest::newRow("slider") << "Slider1" << QRect(8, 16, 504, 36) << "";
+        QTest::newRow("frame2") << "Frame2" << QRect(8, 343, 520, 121) << "Save Option";
+        QTest::newRow("option1") << "Option1" << QRect(16, 20, 241, 17)
+                                 << "Save results to this folder:";
+        QTest::newRow("frame3") << "Frame3" << QRect(32, 34, 456, 54) << "";
+        QTest::newRow("text1") << "Text1" << QRect(16, 20, 378, 23) << "";
+        QTest::newRow("browse") << "PushButton9" << QRect(400, 20, 40, 23) << "...";
+        QTest::newRow("option2") << "Option2" << QRect(16, 94, 241, 17)
+                                 << "Save results in folder of original file";
+        QTest::newRow("start") << "PushButton2" << QRect(8, 472, 520, 27) << "Start Converting";
+        QTest::newRow("progress") << "ProgressBar1" << QRect(8, 507, 520, 27) << "Progress Bar";
+    }
+
+    void layoutMatchesTheTable() {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, text);
+        Form1Harness h;
+        Form1& form = h.Load();
+        auto* w = form.findChild<QWidget*>(name);
+        QVERIFY(w != nullptr);
+        QCOMPARE(w->geometry(), geometry);
+        QCOMPARE(w->font().family(), QString("Arial"));
+        QVERIFY(w->font().bold());
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            QCOMPARE(b->text(), text);
+            QCOMPARE(b->font().pointSizeF(), qobject_cast<QRadioButton*>(w) ? 9.0 : 11.25);
+        } else if (auto* p = qobject_cast<QProgressBar*>(w)) {
+            QCOMPARE(p->text(), text);
+        } else if (auto* g = qobject_cast<QGroupBox*>(w); g && name == "Frame2") {
+            QCOMPARE(g->title(), text);
+        }
+    }
+
+    void windowAfterLoad() {
+        Form1Harness h;
+        Form1& form = h.Load();
+        QCOMPARE(form.size(), QSize(536, 541));
+        QCOMPARE(form.minimumSize(), form.maximumSize());
+        QCOMPARE(form.windowTitle(), QString("Vantrel"));
+        QCOMPARE(ApplicationTitle(), QString("Vantrel"));
+        QVERIFY(!form.windowIcon().isNull());
+        QCOMPARE(form.windowIcon().availableSizes().size(), 4);
+        QCOMPARE(form.ListView1->columnCount(), 1);
+        QCOMPARE(form.ListView1->headerItem()->text(0), QString("JXR File(s)"));
+        QCOMPARE(form.ListView1->header()->sectionSize(0), 467);
+        QVERIFY(form.ListView1->toolTip().startsWith("Drag and drop files here."));
+        QVERIFY(h.prompts.Records().isEmpty());
+
+        // Tab order follows the layout's tab column.
+        QStringList order;
+        QWidget* w = form.ListView1;
+        do {
+            order << w->objectName();
+            w = w->nextInFocusChain();
+            while (w->focusPolicy() == Qt::NoFocus || w->objectName().isEmpty()) {
+                w = w->nextInFocusChain();
+            }
+        } while (w != form.ListView1 && order.size() < 20);
+        QCOMPARE(order, QStringList({"ListView1", "PushButton1", "PushButton4", "PushButton2",
+                                     "PushButton6", "PushButton7", "Slider1", "Text1",
+                                     "PushButton9", "Option1", "Option2", "PushButton3"}));
+    }
+
+    void firstStartRestoresDefaults() {
+        Form1Harness h;
+        Form1& form = h.Load();
+        QCOMPARE(form.Text1->text(), DesktopWithSeparator());
+        QCOMPARE(form.Slider1->value(), 85);
+        QCOMPARE(form.Frame1->title(), QString("Output JPG image quality: 85%"));
+        QVERIFY(form.Option1->isChecked());
+        QVERIFY(!form.Option2->isChecked());
+        QVERIFY(form.Frame3->isEnabled());
+        // The restore changed the text box, so its change event stored it.
+        QCOMPARE(h.Stored("Text1").toString(), DesktopWithSeparator());
+        QVERIFY(h.prompts.Records().isEmpty());
+    }
+
+    void storedOptionsAreRestored_data() {
+        QTest::addColumn<QString>("option1");
+        QTest::addColumn<QString>("option2");
+        QTest::addColumn<bool>("selected1");
+        QTest::addColumn<bool>("selected2");
+        QTest::newRow("option2 chosen") << "False"
+                                        << "True" << false << true;
+        QTest::newRow("neither") << "False"
+                                 << "False" << false << false;
+        QTest::newRow("numbers") << "0"
+                                 << "-1" << false << true;
+    }
+
+    void storedOptionsAreRestored() {
+        QFETCH(QString, option1);
+        QFETCH(QString, option2);
+        QFETCH(bool, selected1);
+        QFETCH(bool, selected2);
+        Form1Harness h;
+        h.Store("Option1", option1);
+        h.Store("Option2", option2);
+        h.Store("Text1", "/kept/text");
+        Form1& form = h.Load();
+        QCOMPARE(form.Option1->isChecked(), selected1);
+        QCOMPARE(form.Option2->isChecked(), selected2);
+        QCOMPARE(form.Frame3->isEnabled(), selected1);
+        QVERIFY(!form.Text1->isEnabled() || selected1);
+        QCOMPARE(form.Text1->text(), QString("/kept/text"));
+
+        // A click on either button writes both keys consistently again.
+        form.Option1->click();
+        QCOMPARE(h.Stored("Option1").toString(), QString("True"));
+        QCOMPARE(h.Stored("Option2").toString(), QString("False"));
+        QVERIFY(form.Frame3->isEnabled());
+        form.Option2->click();
+        QCOMPARE(h.Stored("Option1").toString(), QString("False"));
+        QCOMPARE(h.Stored("Option2").toString(), QString("True"));
+        QVERIFY(!form.Frame3->isEnabled());
+    }
+
+    void unconvertibleStoredValuesAreReported_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("step");
+        QTest::newRow("quality") << "Slider1" << 138;
+        QTest::newRow("option1") << "Option1" << 142;
+        QTest::newRow("option2") << "Option2" << 144;
+    }
+
+    void unconvertibleStoredValuesAreReported() {
+        QFETCH(QString, key);
+        QFETCH(int, step);
+        Form1Harness h;
+        h.Store(key, "abc");
+        Form1& form = h.Load();
+        const auto reports = h.prompts.Records();
+        QCOMPARE(reports.size(), 1);
+        QCOMPARE(reports[0].title, QString("Application Error"));
+        QCOMPARE(reports[0].text,
+                 ErrorReportText("Type mismatch", "in Vantrel2021/08/31.Form1.Form_Load ", step,
+                                 config::kSupportAddress));
+        // The control keeps its created state and loading went on.
+        QCOMPARE(form.Slider1->value(), 85);
+        QCOMPARE(form.Frame1->title(), QString("Output JPG image quality: 85%"));
+        QVERIFY(form.Option1->isChecked());
+        QVERIFY(!form.Option2->isChecked());
+        QVERIFY(form.Frame3->isEnabled());
+    }
+
+    void everyChangeIsWrittenAtOnce() {
+        Form1Harness h;
+        h.Store("Text1", "");
+        Form1& form = h.Load();
+        QCOMPARE(form.Text1->text(), QString());  // stored empty text wins over the default
+        form.Slider1->setValue(1);
+        QCOMPARE(form.Frame1->title(), QString("Output JPG image quality: 1%"));
+        QCOMPARE(h.Stored("Slider1").toString(), QString("1"));
+        form.Slider1->setValue(100);
+        QCOMPARE(h.Stored("Slider1").toString(), QString("100"));
+        form.Text1->setFocus();
+        QTest::keyClicks(form.Text1, "ab");
+        QCOMPARE(h.Stored("Text1").toString(), QString("ab"));
+        QTest::keyClick(form.Text1, Qt::Key_Backspace);
+        QCOMPARE(h.Stored("Text1").toString(), QString("a"));
+    }
+
+    void browseForOutputFolder_data() {
+        QTest::addColumn<QString>("picked");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("folder") << "/data/Out"
+                                << "/data/Out/";
+        QTest::newRow("root") << "/"
+                              << "/";
+    }
+
+    void browseForOutputFolder() {
+        QFETCH(QString, picked);
+        QFETCH(QString, shown);
+        Form1Harness h;
+        h.Store("LastFolderDot", "/before");
+        Form1& form = h.Load();
+        h.prompts.AnswerFolder(picked);
+        form.PushButton9->click();
+        const auto pickers = h.prompts.RecordsOf(Kind::BrowseForFolder);
+        QCOMPARE(pickers.size(), 1);
+        QCOMPARE(pickers[0].title, QString("Please select folder:"));
+        QCOMPARE(pickers[0].preset, QString("/before"));
+        QCOMPARE(form.Text1->text(), shown);
+        QCOMPARE(h.Stored("LastFolderDot").toString(), picked);
+        QCOMPARE(h.Stored("Text1").toString(), shown);
+    }
+
+    void cancelledBrowseChangesNothing() {
+        Form1Harness h;
+        Form1& form = h.Load();
+        const QString before = form.Text1->text();
+        form.PushButton9->click();  // no scripted answer: cancelled
+        QCOMPARE(form.Text1->text(), before);
+        QVERIFY(!h.Stored("LastFolderDot").isValid());
+    }
+
+    void helpRecommendsTheViewer() {
+        Form1Harness h;
+        Form1& form = h.Load();
+        form.PushButton3->click();
+        const auto boxes = h.prompts.Records();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].title, QString("Vantrel"));
+        QCOMPARE(boxes[0].text, "You can use 'Glassleaf' software to view JXR files.\r\r" +
+                                    QString(config::kViewerAddress));
+        QCOMPARE(boxes[0].icon, MessageIcon::None);
+        QCOMPARE(boxes[0].buttons, MessageButtons::Ok);
+    }
+
+    void homePageOpensOnOneDrawInAHundred() {
+        int opened = 0;
+        for (int k = 0; k < 100; ++k) {
+            Form1Harness h;
+            h.randomValue = (k + 0.5) / 100.0;
+            h.Load();
+            const auto urls = h.prompts.RecordsOf(Kind::OpenUrl);
+            opened += static_cast<int>(urls.size());
+            if (!urls.isEmpty()) {
+                QCOMPARE(k, 6);  // n = 7
+                QCOMPARE(urls[0].text, QString(config::kHomePage));
+            }
+        }
+        QCOMPARE(opened, 1);
+    }
+
+    void pointerRule() {
+        Form1Harness h;
+        CopyResource("HAND-M.CUR", h.programFolder());
+        Form1& form = h.Load();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+        QTest::mouseMove(form.PushButton1, QPoint(10, 10));
+        QCOMPARE(form.MousePointer(), pointer::kCustom);
+        QCOMPARE(form.cursor().shape(), Qt::BitmapCursor);
+        // Straight onto the slider: no handler there, the code stays.
+        QTest::mouseMove(form.Slider1, QPoint(5, 5));
+        QCOMPARE(form.MousePointer(), pointer::kCustom);
+        QTest::mouseMove(&form, QPoint(2, 2));
+        QCOMPARE(form.MousePointer(), pointer::kDefault);
+        QTest::mouseMove(form.PushButton9, QPoint(3, 3));
+        QCOMPARE(form.MousePointer(), pointer::kCustom);
+        QTest::mouseMove(form.Frame2, QPoint(300, 5));
+        QCOMPARE(form.MousePointer(), pointer::kDefault);
+
+        // While busy nothing overwrites the hourglass.
+        form.SetMousePointer(pointer::kHourglass);
+        QTest::mouseMove(form.PushButton2, QPoint(10, 10));
+        QTest::mouseMove(&form, QPoint(2, 2));
+        QTest::mouseMove(form.Frame1, QPoint(2, 2));
+        QTest::mouseMove(form.ListView1->viewport(), QPoint(5, 5));
+        QCOMPARE(form.MousePointer(), pointer::kHourglass);
+        QCOMPARE(form.cursor().shape(), Qt::WaitCursor);
+        form.SetMousePointer(pointer::kDefault);
+        QTest::mouseMove(form.PushButton2, QPoint(12, 12));
+        QCOMPARE(form.MousePointer(), pointer::kCustom);
+        // Over the list the window gets its default pointer back.
+        QTest::mouseMove(form.ListView1->viewport(), QPoint(6, 6));
+        QCOMPARE(form.MousePointer(), pointer::kDefault);
+    }
+
+    void handPointerWithoutCursorFileIsTheArrow() {
+        Form1Harness h;
+        Form1& form = h.Load();
+        form.SetMousePointer(pointer::kCustom);
+        QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(h.prompts.Records().isEmpty());
+    }
+
+    void skinFileRecoloursTheWindow() {
+        Form1Harness h;
+        QDir(h.programFolder()).mkpath("x");
+        QFile skin(h.programFolder() + "/x/o.cjs");
+        QVERIFY(skin.open(QIODevice::WriteOnly));
+        skin.write("QPushButton { color: rgb(1, 2, 3); }");
+        skin.close();
+        Form1& form = h.Load();
+        const QColor face = form.PushButton1->palette().color(QPalette::Button);
+        QCOMPARE(form.palette().color(QPalette::Window), face);
+        for (QWidget* w : {static_cast<QWidget*>(form.Frame1), static_cast<QWidget*>(form.Frame2),
+                           static_cast<QWidget*>(form.Frame3), static_cast<QWidget*>(form.Option1),
+                           static_cast<QWidget*>(form.Option2)}) {
+            QCOMPARE(w->palette().color(QPalette::Window), face);
+        }
+        QVERIFY(form.styleSheet().contains("rgb(1, 2, 3)"));
+        QVERIFY(h.prompts.Records().isEmpty());
+
+        Form1Harness plain;
+        QCOMPARE(plain.Load().palette().color(QPalette::Window), QColor(Qt::white));
+        QVERIFY(plain.form->styleSheet().isEmpty());
+    }
+
+    void closingTheWindowEndsTheProgram() {
+        Form1Harness h;
+        Form1& form = h.Load();
+        form.show();
+        form.close();
+        QCOMPARE(h.endCalls, 1);
+    }
+
+    void titleDropsTheLastWord_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("one word") << "Vantrel"
+                                  << "Vantrel";
+        QTest::newRow("two words") << "Vantrel Pro"
+                                   << "Vantrel";
+        QTest::newRow("long") << "Aaaaaaaaaa Bbbbbbbbbb Cccccccccc Dddddddddd Eeeee Ffff"
+                              << "Aaaaaaaaaa Bbbbbbbbbb Cccccccccc";
+    }
+
+    void titleDropsTheLastWord() {
+        QFETCH(QString, name);
+        QFETCH(QString, title);
+        QCOMPARE(ApplicationTitleOf(name), title);
+    }
+};
+
+QTEST_MAIN(TestForm1)
+#include "test_form1.moc"

@@ -1,0 +1,87 @@
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/settings.h"
+#include "common/app_error.h"
+
+using namespace vantrel;
+
+class TestSettings : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+
+  private slots:
+    void initTestCase() {
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_.path());
+    }
+
+    void absentKeyGivesDefaultAsText() {
+        QCOMPARE(ReadSetting("Nothing", 85), QString("85"));
+        QCOMPARE(ReadSetting("Nothing", true), QString("True"));
+        QCOMPARE(ReadSetting("Nothing", false), QString("False"));
+        QCOMPARE(ReadSetting("Nothing", QString("jxr")), QString("jxr"));
+        QCOMPARE(ReadSetting("Nothing", QString()), QString());
+    }
+
+    void writtenTextReadsBackUnchanged() {
+        QString every;
+        for (int c = 1; c <= 255; ++c) {
+            every += QChar(c);
+        }
+        for (const QString& value : {every, QString(""), QString("C:\\a b\\"), QString("=;#[]"),
+                                     QString::fromUtf8("ünï|cödé\r\n\t")}) {
+            WriteSetting("Snapshot", value);
+            QCOMPARE(ReadSetting("Snapshot", QString("x")), value);
+        }
+        // The store is a file under application "Wrenfold", section "Vantrel".
+        QSettings raw(QSettings::IniFormat, QSettings::UserScope, "Wrenfold", "Wrenfold");
+        QVERIFY(raw.fileName().startsWith(dir_.path()));
+        QVERIFY(raw.childGroups().contains("Vantrel"));
+    }
+
+    void conversions_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("number");   // -1: not a number
+        QTest::addColumn<int>("boolean");  // -1: not a Boolean
+        QTest::newRow("85") << "85" << 85 << 1;
+        QTest::newRow("0") << "0" << 0 << 0;
+        QTest::newRow("spaces") << " 7 " << 7 << 1;
+        QTest::newRow("half to even") << "2.5" << 2 << 1;
+        QTest::newRow("True") << "True" << -1 << 1;
+        QTest::newRow("False") << "False" << -1 << 0;
+        QTest::newRow("abc") << "abc" << -1 << -1;
+        QTest::newRow("empty") << "" << -1 << -1;
+    }
+
+    void conversions() {
+        QFETCH(QString, text);
+        QFETCH(int, number);
+        QFETCH(int, boolean);
+        if (number < 0) {
+            QVERIFY_THROWS_EXCEPTION(AppError, ToWholeNumber(text));
+        } else {
+            QCOMPARE(ToWholeNumber(text), number);
+        }
+        if (boolean < 0) {
+            QVERIFY_THROWS_EXCEPTION(AppError, ToBoolean(text));
+        } else {
+            QCOMPARE(ToBoolean(text), boolean == 1);
+        }
+    }
+
+    void unwritableStoreRaises() {
+        QTemporaryDir locked;
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                           locked.filePath("file-in-the-way"));
+        QFile blocker(locked.filePath("file-in-the-way"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QVERIFY_THROWS_EXCEPTION(AppError, WriteSetting("Slider1", "5"));
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_.path());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "test_settings.moc"
