@@ -80,7 +80,7 @@ class TestPaths : public QObject {
         const auto f = static_cast<Fn>(fn);
         QCOMPARE(Apply(f, input, PathStyle::Windows), windows);
         QCOMPARE(Apply(f, Posix(input), PathStyle::Posix),
-                 posix.isEmpty() && windows != posix ? Posix(windows) : posix);
+                 posix.isEmpty() ? Posix(windows) : posix);
     }
 
     void joinAddsOneSeparator() {
