@@ -16,8 +16,8 @@ constexpr auto kSection = "Vantrel";
 
 // INI format on every platform keeps control characters and codes 1..255 intact.
 QSettings Store() {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QLatin1String(kApplication),
-                     QLatin1String(kApplication));
+    return {QSettings::IniFormat, QSettings::UserScope, QLatin1String(kApplication),
+            QLatin1String(kApplication)};
 }
 
 QString DefaultText(const SettingDefault& fallback) {
