@@ -1,13 +1,16 @@
 // The only file that includes jxrlib's headers: they define min, max and other macros.
 #include "jxr_decoder.h"
 
-#include <JXRGlue.h>
-
 #include <array>
 #include <cstring>
 #include <string>
 
 #include "error.h"
+
+// After the standard headers: it defines min and max as macros.
+#include <JXRGlue.h>
+#undef min
+#undef max
 
 namespace vantrel {
 namespace {
