@@ -132,6 +132,8 @@ class CliTest : public QObject {
         QTest::newRow("bad orientation tag") << "@orientation" << 5 << "damaged";
         QTest::newRow("too wide") << "@wide" << 8 << "too large";
         QTest::newRow("size the file cannot carry") << "@implausible" << 5 << "damaged";
+        // Found by the fuzz target: jxrlib reads out of bounds inside its entropy decoder.
+        QTest::newRow("decoder crash") << "@crash" << 5 << "damaged";
     }
 
     void refusals() {
@@ -183,6 +185,7 @@ class CliTest : public QObject {
         for (const char* name : {"text", "empty", "half", "orientation", "wide", "implausible"}) {
             input.replace(QString("@") + name, dir_.filePath(QString(name) + ".jxr"));
         }
+        input.replace("@crash", QStringLiteral(CONVERTER_TEST_DATA_DIR "/decoder-crash.jxr"));
         input.replace("@truncated", testDataFile("mimetype__jxr@2024-06-24-ec936e7.jxr"));
         const QString out = dir_.filePath("refused.jpg");
         const RunResult r = runConverter(guiArgs(input, out));
