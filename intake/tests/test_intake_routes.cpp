@@ -336,6 +336,25 @@ class TestIntakeRoutes : public QObject {
         QCOMPARE(h.prompts.RecordsOf(Kind::Message).size(), 1);
     }
 
+    void shippedSamplesAreRecordedAndLoaded() {
+        Form1Harness h;
+        const QString shipped = QStringLiteral(VANTREL_BIN_DIR "/Samples");
+        const QString samples = h.programFolder() + "/Samples";
+        QDir().mkpath(samples);
+        QStringList expected;
+        for (const QString& name : QDir(shipped).entryList(QDir::Files, QDir::Name)) {
+            QVERIFY(QFile::copy(shipped + "/" + name, samples + "/" + name));
+            QVERIFY(QFileInfo(samples + "/" + name).size() < 200 * 1024);
+            expected << samples + "/" + name;
+        }
+        QCOMPARE(expected.size(), 3);
+        Form1& f = h.Load();
+        f.PushButton7_Click();
+        QStringList rows = ListRows(f.ListView1);
+        rows.sort();
+        QCOMPARE(rows, expected);
+    }
+
     void anAbsentRecordNamesNoFile() {
         Form1Harness h;
         h.Load();
