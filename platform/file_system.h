@@ -79,7 +79,8 @@ class FileSystemOverride {
 // every name).
 bool MatchesWildcard(const QString& name, const QString& pattern);
 
-// True when the path opens as an existing file (not a folder); the handle is closed at once.
+// True when the path opens as an existing regular file (not a folder, device or pipe); the
+// handle is closed at once.
 bool CanOpenFile(const QString& path);
 
 }  // namespace vantrel

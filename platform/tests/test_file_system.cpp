@@ -70,7 +70,8 @@ class TestFileSystem : public QObject {
         QVERIFY(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0600) == 0);
 
         QVERIFY(CanOpenFile(dir.filePath("a.jxr")));
-        QVERIFY(CanOpenFile(dir.filePath("pipe")));  // returns at once, no writer needed
+        QVERIFY(!CanOpenFile(dir.filePath("pipe")));  // never opened: no waiting for a writer
+        QVERIFY(!CanOpenFile("/dev/null"));
         QVERIFY(!CanOpenFile(dir.filePath("sub")));
         QVERIFY(!CanOpenFile(dir.filePath("missing")));
         QVERIFY(!CanOpenFile(dir.filePath("dangling")));
