@@ -1,0 +1,212 @@
+#include "convert.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "container.h"
+#include "error.h"
+#include "input_file.h"
+#include "jpeg_writer.h"
+#include "jxr_decoder.h"
+#include "orientation.h"
+#include "pixels.h"
+#include "safe_output.h"
+#include "tone_map.h"
+
+namespace vantrel {
+namespace {
+
+// A band buffer aligned the way jxrlib's fast output path wants it.
+class BandBuffer {
+  public:
+    BandBuffer(std::size_t stride, std::uint32_t rows) : storage_(stride * rows + 128) {
+        const auto address = reinterpret_cast<std::uintptr_t>(storage_.data());
+        offset_ = (128 - address % 128) % 128;
+    }
+    std::uint8_t* data() { return storage_.data() + offset_; }
+
+  private:
+    std::vector<std::uint8_t> storage_;
+    std::size_t offset_ = 0;
+};
+
+// 8-bit RGB/BGR without alpha goes to libjpeg as decoded: no conversion at all.
+std::optional<RowLayout> directLayout(const PixelFormat& f) {
+    if (f.kind != SampleKind::U8 || f.alpha) {
+        return std::nullopt;
+    }
+    if (f.model == ColorModel::Rgb) {
+        return f.channels == 3 ? RowLayout::Rgb : RowLayout::Rgbx;
+    }
+    if (f.model == ColorModel::Bgr) {
+        return f.channels == 3 ? RowLayout::Bgr : RowLayout::Bgrx;
+    }
+    return std::nullopt;
+}
+
+// Converts one decoded row to 8-bit RGB.
+class RowConverter {
+  public:
+    RowConverter(const JxrImageInfo& info, const ConvertOptions& options, float peak,
+                 std::uint32_t width)
+        : format_(info.format),
+          decode_{info.blackWhiteInverted, options.pqWhiteNits},
+          toneMapper_(peak),
+          rgba_(4 * static_cast<std::size_t>(width)) {}
+
+    void convert(const std::uint8_t* src, std::uint32_t width, std::uint32_t y, std::uint8_t* rgb) {
+        if (format_.kind == SampleKind::U8 && format_.model == ColorModel::Gray) {
+            for (std::uint32_t x = 0; x < width; ++x) {
+                rgb[3 * x] = rgb[3 * x + 1] = rgb[3 * x + 2] = src[x];
+            }
+            return;
+        }
+        decodeRow(format_, decode_, src, width, rgba_.data());
+        // Straight 8/16-bit alpha is composited on the coded values, as Windows shows it;
+        // linear (HDR) content is composited in linear light.
+        if (format_.alpha) {
+            compositeOverWhite(rgba_.data(), width, format_.premultiplied);
+        }
+        if (format_.linear()) {
+            toneMapper_.mapRow(rgba_.data(), width, y, rgb);
+        } else {
+            quantizeCoded(rgba_.data(), width, rgb);
+        }
+    }
+
+  private:
+    PixelFormat format_;
+    RowDecodeOptions decode_;
+    ToneMapper toneMapper_;
+    std::vector<float> rgba_;
+};
+
+// The luminance that 99.9% of the pixels stay below, from a reduced-resolution decode.
+float measurePeak(std::span<const std::uint8_t> data, const JxrImageInfo& info,
+                  const ConvertOptions& options) {
+    unsigned scaleLog2 = 0;
+    while (scaleLog2 < 3 &&
+           (std::uint64_t{info.width} >> scaleLog2) * (std::uint64_t{info.height} >> scaleLog2) >
+               1'000'000) {
+        ++scaleLog2;
+    }
+    JxrDecoder decoder(data, scaleLog2);
+    const std::uint32_t width = decoder.outputWidth();
+    const std::uint32_t height = decoder.outputHeight();
+    BandBuffer band(decoder.bandStride(), 16);
+    std::vector<float> rgba(4 * static_cast<std::size_t>(width));
+    const RowDecodeOptions decode{info.blackWhiteInverted, options.pqWhiteNits};
+    PeakEstimator estimator;
+    for (std::uint32_t y = 0; y < height; y += decoder.bandHeight()) {
+        const std::uint32_t rows = std::min(decoder.bandHeight(), height - y);
+        decoder.decodeBand(y, rows, band.data());
+        for (std::uint32_t i = 0; i < rows; ++i) {
+            decodeRow(info.format, decode, band.data() + i * decoder.bandStride(), width,
+                      rgba.data());
+            if (info.format.alpha) {
+                compositeOverWhite(rgba.data(), width, info.format.premultiplied);
+            }
+            estimator.addRow(rgba.data(), width);
+        }
+    }
+    return estimator.percentile(0.999);
+}
+
+}  // namespace
+
+void convertImage(std::span<const std::uint8_t> data, const ConvertOptions& options,
+                  std::FILE* out) {
+    const ContainerInfo container = inspectContainer(data);
+    JxrDecoder decoder(data);
+    const JxrImageInfo& info = decoder.info();
+    const std::uint32_t width = info.width;
+    const std::uint32_t height = info.height;
+    const bool oriented = info.orientation != Orientation::Normal;
+    if (oriented && std::uint64_t{width} * height * 3 > (std::uint64_t{1} << 32)) {
+        throw ConvertError(ExitCode::TooLarge, "the image is too large to convert");
+    }
+
+    float peak = 1.0F;
+    if (info.format.linear()) {
+        peak = options.hdrPeak > 0.0F ? options.hdrPeak : measurePeak(data, info, options);
+    }
+    const std::optional<RowLayout> direct = oriented ? std::nullopt : directLayout(info.format);
+
+    std::vector<std::uint8_t> xmp(container.xmp.begin(), container.xmp.end());
+    resetXmpOrientation(xmp);
+    const OrientedSize size = orientedSize(info.orientation, width, height);
+    JpegSettings settings;
+    settings.width = size.width;
+    settings.height = size.height;
+    settings.quality = options.quality;
+    settings.layout = direct.value_or(RowLayout::Rgb);
+    settings.dpiX = swapsSides(info.orientation) ? info.dpiY : info.dpiX;
+    settings.dpiY = swapsSides(info.orientation) ? info.dpiX : info.dpiY;
+    // An HDR source's profile describes its linear data, not the sRGB we write.
+    if (!info.format.linear()) {
+        settings.icc = container.icc;
+    }
+    settings.exif = container.exif;
+    settings.xmp = xmp;
+    std::optional<JpegWriter> writer;
+    if (out != nullptr) {
+        writer.emplace(out, settings);
+    }
+
+    const std::uint32_t bandRows = decoder.bandHeight();
+    const std::size_t rgbStride = 3 * static_cast<std::size_t>(width);
+    BandBuffer band(decoder.bandStride(), bandRows);
+    std::vector<std::uint8_t> rgbBand(direct ? 0 : rgbStride * bandRows);
+    std::vector<std::uint8_t> whole(oriented ? rgbStride * height : 0);
+    std::vector<std::uint8_t*> rows(bandRows);
+    RowConverter converter(info, options, peak, width);
+
+    for (std::uint32_t y = 0; y < height; y += bandRows) {
+        const std::uint32_t count = std::min(bandRows, height - y);
+        decoder.decodeBand(y, count, band.data());
+        for (std::uint32_t i = 0; i < count; ++i) {
+            std::uint8_t* src = band.data() + i * decoder.bandStride();
+            if (direct) {
+                rows[i] = src;
+                continue;
+            }
+            rows[i] =
+                oriented ? whole.data() + (y + i) * rgbStride : rgbBand.data() + i * rgbStride;
+            converter.convert(src, width, y + i, rows[i]);
+        }
+        if (writer && !oriented) {
+            writer->writeRows(rows.data(), count);
+        }
+    }
+    if (oriented && writer) {
+        std::vector<std::uint8_t> row(3 * static_cast<std::size_t>(size.width));
+        std::uint8_t* rowPtr = row.data();
+        for (std::uint32_t y = 0; y < size.height; ++y) {
+            orientedRow(info.orientation, whole.data(), width, height, y, row.data());
+            writer->writeRows(&rowPtr, 1);
+        }
+    }
+    if (writer) {
+        writer->finish();
+    }
+}
+
+void convertFile(const std::string& input, const std::string& output,
+                 const ConvertOptions& options) {
+    const InputFile file(input);
+    inspectContainer(file.bytes());  // "not JPEG XR" before "already exists"
+    SafeOutput target(output);
+    try {
+        convertImage(file.bytes(), options, target.file());
+    } catch (const ConvertError& e) {
+        if (e.code() == ExitCode::OutputUnwritable) {
+            target.fail(e.what());
+        }
+        throw;
+    }
+    target.commit();
+}
+
+}  // namespace vantrel

@@ -1,0 +1,26 @@
+// The conversion itself: JPEG XR bytes in, JPEG out, in bands of rows.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+
+namespace vantrel {
+
+struct ConvertOptions {
+    int quality = 90;            // 1..100
+    float hdrPeak = 0.0F;        // scRGB level that becomes white; 0 = measure it from the image
+    float pqWhiteNits = 203.0F;  // level of 32bppRGB101010 (PQ) content shown as SDR white
+};
+
+// Decodes `data` and writes the JPEG to `out`. Throws ConvertError. `out` may be null to decode
+// and convert without writing (the fuzz target does this).
+void convertImage(std::span<const std::uint8_t> data, const ConvertOptions& options,
+                  std::FILE* out);
+
+// The whole job for one file with the never-replace, never-partial output rules.
+void convertFile(const std::string& input, const std::string& output,
+                 const ConvertOptions& options);
+
+}  // namespace vantrel

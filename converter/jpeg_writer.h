@@ -1,0 +1,43 @@
+// Streams 8-bit rows into a baseline JPEG with libjpeg-turbo, markers included.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <span>
+
+namespace vantrel {
+
+// Byte order of the rows handed to the writer; the 4-byte layouts skip their fourth byte.
+enum class RowLayout { Rgb, Bgr, Rgbx, Bgrx };
+
+struct JpegSettings {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    int quality = 90;  // 1..100; 4:2:0 chroma below 90, 4:4:4 from 90
+    RowLayout layout = RowLayout::Rgb;
+    float dpiX = 96.0F;
+    float dpiY = 96.0F;
+    std::span<const std::uint8_t> icc;
+    std::span<const std::uint8_t> exif;  // a TIFF block, written as APP1 "Exif"
+    std::span<const std::uint8_t> xmp;
+};
+
+// Every libjpeg failure becomes a ConvertError(OutputUnwritable) whose text is the reason;
+// libjpeg's own exit handler is never used.
+class JpegWriter {
+  public:
+    JpegWriter(std::FILE* out, const JpegSettings& settings);
+    ~JpegWriter();
+    JpegWriter(const JpegWriter&) = delete;
+    JpegWriter& operator=(const JpegWriter&) = delete;
+
+    void writeRows(std::uint8_t* const* rows, std::uint32_t count);
+    void finish();
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace vantrel

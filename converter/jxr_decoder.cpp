@@ -1,0 +1,260 @@
+// The only file that includes jxrlib's headers: they define min, max and other macros.
+#include "jxr_decoder.h"
+
+#include <JXRGlue.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "error.h"
+
+namespace vantrel {
+namespace {
+
+struct FormatEntry {
+    const GUID* guid;
+    PixelFormat format;
+};
+
+constexpr ColorModel kGray = ColorModel::Gray;
+constexpr ColorModel kRgb = ColorModel::Rgb;
+constexpr ColorModel kBgr = ColorModel::Bgr;
+constexpr ColorModel kCmyk = ColorModel::Cmyk;
+
+// Every pixel format the decoder writes: name, sample, colour model, channels, alpha,
+// premultiplied, bits per pixel.
+const std::array kFormats = {
+    FormatEntry{&GUID_PKPixelFormatBlackWhite,
+                {"BlackWhite", SampleKind::Bit1, kGray, 1, false, false, 1}},
+    FormatEntry{&GUID_PKPixelFormat8bppGray,
+                {"8bppGray", SampleKind::U8, kGray, 1, false, false, 8}},
+    FormatEntry{&GUID_PKPixelFormat16bppGray,
+                {"16bppGray", SampleKind::U16, kGray, 1, false, false, 16}},
+    FormatEntry{&GUID_PKPixelFormat16bppGrayFixedPoint,
+                {"16bppGrayFixedPoint", SampleKind::Fixed16, kGray, 1, false, false, 16}},
+    FormatEntry{&GUID_PKPixelFormat16bppGrayHalf,
+                {"16bppGrayHalf", SampleKind::Half, kGray, 1, false, false, 16}},
+    FormatEntry{&GUID_PKPixelFormat32bppGrayFixedPoint,
+                {"32bppGrayFixedPoint", SampleKind::Fixed32, kGray, 1, false, false, 32}},
+    FormatEntry{&GUID_PKPixelFormat32bppGrayFloat,
+                {"32bppGrayFloat", SampleKind::Float, kGray, 1, false, false, 32}},
+    FormatEntry{&GUID_PKPixelFormat24bppRGB,
+                {"24bppRGB", SampleKind::U8, kRgb, 3, false, false, 24}},
+    FormatEntry{&GUID_PKPixelFormat24bppBGR,
+                {"24bppBGR", SampleKind::U8, kBgr, 3, false, false, 24}},
+    FormatEntry{&GUID_PKPixelFormat32bppRGB,
+                {"32bppRGB", SampleKind::U8, kRgb, 4, false, false, 32}},
+    FormatEntry{&GUID_PKPixelFormat32bppBGR,
+                {"32bppBGR", SampleKind::U8, kBgr, 4, false, false, 32}},
+    FormatEntry{&GUID_PKPixelFormat48bppRGB,
+                {"48bppRGB", SampleKind::U16, kRgb, 3, false, false, 48}},
+    FormatEntry{&GUID_PKPixelFormat48bppRGBFixedPoint,
+                {"48bppRGBFixedPoint", SampleKind::Fixed16, kRgb, 3, false, false, 48}},
+    FormatEntry{&GUID_PKPixelFormat48bppRGBHalf,
+                {"48bppRGBHalf", SampleKind::Half, kRgb, 3, false, false, 48}},
+    FormatEntry{&GUID_PKPixelFormat64bppRGBFixedPoint,
+                {"64bppRGBFixedPoint", SampleKind::Fixed16, kRgb, 4, false, false, 64}},
+    FormatEntry{&GUID_PKPixelFormat64bppRGBHalf,
+                {"64bppRGBHalf", SampleKind::Half, kRgb, 4, false, false, 64}},
+    FormatEntry{&GUID_PKPixelFormat96bppRGBFixedPoint,
+                {"96bppRGBFixedPoint", SampleKind::Fixed32, kRgb, 3, false, false, 96}},
+    FormatEntry{&GUID_PKPixelFormat96bppRGBFloat,
+                {"96bppRGBFloat", SampleKind::Float, kRgb, 3, false, false, 96}},
+    FormatEntry{&GUID_PKPixelFormat128bppRGBFixedPoint,
+                {"128bppRGBFixedPoint", SampleKind::Fixed32, kRgb, 4, false, false, 128}},
+    FormatEntry{&GUID_PKPixelFormat128bppRGBFloat,
+                {"128bppRGBFloat", SampleKind::Float, kRgb, 4, false, false, 128}},
+    FormatEntry{&GUID_PKPixelFormat32bppBGRA,
+                {"32bppBGRA", SampleKind::U8, kBgr, 4, true, false, 32}},
+    FormatEntry{&GUID_PKPixelFormat32bppRGBA,
+                {"32bppRGBA", SampleKind::U8, kRgb, 4, true, false, 32}},
+    FormatEntry{&GUID_PKPixelFormat64bppRGBA,
+                {"64bppRGBA", SampleKind::U16, kRgb, 4, true, false, 64}},
+    FormatEntry{&GUID_PKPixelFormat64bppRGBAFixedPoint,
+                {"64bppRGBAFixedPoint", SampleKind::Fixed16, kRgb, 4, true, false, 64}},
+    FormatEntry{&GUID_PKPixelFormat64bppRGBAHalf,
+                {"64bppRGBAHalf", SampleKind::Half, kRgb, 4, true, false, 64}},
+    FormatEntry{&GUID_PKPixelFormat128bppRGBAFixedPoint,
+                {"128bppRGBAFixedPoint", SampleKind::Fixed32, kRgb, 4, true, false, 128}},
+    FormatEntry{&GUID_PKPixelFormat128bppRGBAFloat,
+                {"128bppRGBAFloat", SampleKind::Float, kRgb, 4, true, false, 128}},
+    FormatEntry{&GUID_PKPixelFormat32bppPBGRA,
+                {"32bppPBGRA", SampleKind::U8, kBgr, 4, true, true, 32}},
+    FormatEntry{&GUID_PKPixelFormat32bppPRGBA,
+                {"32bppPRGBA", SampleKind::U8, kRgb, 4, true, true, 32}},
+    FormatEntry{&GUID_PKPixelFormat64bppPRGBA,
+                {"64bppPRGBA", SampleKind::U16, kRgb, 4, true, true, 64}},
+    FormatEntry{&GUID_PKPixelFormat128bppPRGBAFloat,
+                {"128bppPRGBAFloat", SampleKind::Float, kRgb, 4, true, true, 128}},
+    FormatEntry{&GUID_PKPixelFormat16bppRGB555,
+                {"16bppRGB555", SampleKind::Rgb555, kRgb, 3, false, false, 16}},
+    FormatEntry{&GUID_PKPixelFormat16bppRGB565,
+                {"16bppRGB565", SampleKind::Rgb565, kRgb, 3, false, false, 16}},
+    FormatEntry{&GUID_PKPixelFormat32bppRGB101010,
+                {"32bppRGB101010", SampleKind::Rgb101010, kRgb, 3, false, false, 32}},
+    FormatEntry{&GUID_PKPixelFormat32bppRGBE,
+                {"32bppRGBE", SampleKind::Rgbe, kRgb, 4, false, false, 32}},
+    FormatEntry{&GUID_PKPixelFormat32bppCMYK,
+                {"32bppCMYK", SampleKind::U8, kCmyk, 4, false, false, 32}},
+    FormatEntry{&GUID_PKPixelFormat40bppCMYKAlpha,
+                {"40bppCMYKAlpha", SampleKind::U8, kCmyk, 5, true, false, 40}},
+    FormatEntry{&GUID_PKPixelFormat64bppCMYK,
+                {"64bppCMYK", SampleKind::U16, kCmyk, 4, false, false, 64}},
+    FormatEntry{&GUID_PKPixelFormat80bppCMYKAlpha,
+                {"80bppCMYKAlpha", SampleKind::U16, kCmyk, 5, true, false, 80}},
+};
+
+const PixelFormat* lookupFormat(const GUID& guid) {
+    for (const auto& entry : kFormats) {
+        if (std::memcmp(entry.guid, &guid, sizeof(GUID)) == 0) {
+            return &entry.format;
+        }
+    }
+    return nullptr;
+}
+
+[[noreturn]] void damaged() {
+    throw ConvertError(ExitCode::Damaged, defaultMessage(ExitCode::Damaged));
+}
+
+struct StreamClose {
+    void operator()(WMPStream* stream) const noexcept { stream->Close(&stream); }
+};
+struct DecoderRelease {
+    void operator()(PKImageDecode* decoder) const noexcept { decoder->Release(&decoder); }
+};
+
+}  // namespace
+
+struct JxrDecoder::Impl {
+    // Declared in this order so the decoder is released before its stream is closed.
+    std::unique_ptr<WMPStream, StreamClose> stream;
+    std::unique_ptr<PKImageDecode, DecoderRelease> decoder;
+    JxrImageInfo info;
+    std::uint32_t scale = 1;
+    std::uint32_t outWidth = 0;
+    std::uint32_t outHeight = 0;
+    std::size_t stride = 0;
+};
+
+JxrDecoder::JxrDecoder(std::span<const std::uint8_t> data, unsigned scaleLog2)
+    : impl_(std::make_unique<Impl>()) {
+    Impl& d = *impl_;
+    WMPStream* rawStream = nullptr;
+    // jxrlib's memory stream only reads through this pointer.
+    if (Failed(CreateWS_Memory(&rawStream, const_cast<std::uint8_t*>(data.data()), data.size()))) {
+        damaged();
+    }
+    d.stream.reset(rawStream);
+    PKImageDecode* rawDecoder = nullptr;
+    if (Failed(PKImageDecode_Create_WMP(&rawDecoder))) {
+        damaged();
+    }
+    d.decoder.reset(rawDecoder);
+    PKImageDecode* dec = rawDecoder;
+    const ERR err = dec->Initialize(dec, rawStream);
+    if (err == WMP_errUnsupportedFormat && dec->WMP.wmiDEMisc.uImageOffset == 0) {
+        throw ConvertError(ExitCode::NotJxr, defaultMessage(ExitCode::NotJxr));
+    }
+    if (Failed(err)) {
+        damaged();
+    }
+
+    const PixelFormat* format = lookupFormat(dec->guidPixFormat);
+    if (format == nullptr) {
+        damaged();
+    }
+    d.info.format = *format;
+    d.info.width = dec->uWidth;
+    d.info.height = dec->uHeight;
+    if (d.info.width == 0 || d.info.height == 0) {
+        damaged();
+    }
+    if (d.info.width > kMaxJpegSide || d.info.height > kMaxJpegSide) {
+        throw ConvertError(ExitCode::TooLarge,
+                           "the image is too large to convert (" + std::to_string(d.info.width) +
+                               " x " + std::to_string(d.info.height) +
+                               " pixels; a JPEG holds at most 65500 on a side)");
+    }
+    // Even a flat picture costs a few bits per 16x16 block; far fewer bytes than that means
+    // the header lies about the size, and decoding would only allocate for nothing.
+    const std::uint64_t blocks =
+        ((std::uint64_t{d.info.width} + 15) / 16) * ((std::uint64_t{d.info.height} + 15) / 16);
+    if (blocks / 64 > data.size()) {
+        damaged();
+    }
+    d.info.blackWhiteInverted = dec->WMP.wmiSCP.bBlackWhite != 0;
+    d.info.orientation = static_cast<Orientation>(dec->WMP.wmiI.oOrientation & 7);
+    Float rx = 0;
+    Float ry = 0;
+    if (!Failed(dec->GetResolution(dec, &rx, &ry)) && rx > 0 && ry > 0) {
+        d.info.dpiX = rx;
+        d.info.dpiY = ry;
+    }
+
+    // Output exactly the stored format, unrotated: we rotate ourselves, since jxrlib's banded
+    // decode refuses rotations.
+    PKPixelInfo pi{};
+    pi.pGUIDPixFmt = &dec->guidPixFormat;
+    if (Failed(PixelFormatLookup(&pi, LOOKUP_FORWARD))) {
+        damaged();
+    }
+    dec->WMP.wmiI.cfColorFormat = pi.cfColorFormat;
+    dec->WMP.wmiI.bdBitDepth = pi.bdBitDepth;
+    dec->WMP.wmiI.cBitsPerUnit = pi.cbitUnit;
+    dec->WMP.wmiI.bRGB = (pi.grBit & PK_pixfmtBGR) ? 0 : 1;
+    dec->WMP.wmiI.oOrientation = O_NONE;
+    dec->WMP.wmiSCP.uAlphaMode = format->alpha ? 2 : 0;
+    dec->WMP.wmiSCP.sbSubband = SB_ALL;
+    dec->WMP.bIgnoreOverlap = FALSE;
+    dec->WMP.wmiI.cPostProcStrength = 0;
+    dec->WMP.wmiSCP.bVerbose = FALSE;
+
+    d.scale = 1U << (scaleLog2 > 4 ? 4 : scaleLog2);
+    d.outWidth = (d.info.width + d.scale - 1) / d.scale;
+    d.outHeight = (d.info.height + d.scale - 1) / d.scale;
+    dec->WMP.wmiI.cThumbnailWidth = d.outWidth;
+    dec->WMP.wmiI.cThumbnailHeight = d.outHeight;
+    dec->WMP.wmiI.bSkipFlexbits = FALSE;
+    dec->WMP.wmiI.cROILeftX = 0;
+    dec->WMP.wmiI.cROITopY = 0;
+    dec->WMP.wmiI.cROIWidth = d.outWidth;
+    dec->WMP.wmiI.cROIHeight = d.outHeight;
+
+    // The decoder may write whole macroblocks, so rows are padded to 16 pixels and 128 bytes.
+    const std::uint32_t paddedWidth = (d.outWidth + 15) / 16 * 16;
+    d.stride = (format->rowBytes(paddedWidth) + 127) / 128 * 128;
+}
+
+JxrDecoder::~JxrDecoder() = default;
+JxrDecoder::JxrDecoder(JxrDecoder&&) noexcept = default;
+JxrDecoder& JxrDecoder::operator=(JxrDecoder&&) noexcept = default;
+
+const JxrImageInfo& JxrDecoder::info() const {
+    return impl_->info;
+}
+std::uint32_t JxrDecoder::outputWidth() const {
+    return impl_->outWidth;
+}
+std::uint32_t JxrDecoder::outputHeight() const {
+    return impl_->outHeight;
+}
+std::uint32_t JxrDecoder::bandHeight() const {
+    return 16 / impl_->scale;
+}
+std::size_t JxrDecoder::bandStride() const {
+    return impl_->stride;
+}
+
+void JxrDecoder::decodeBand(std::uint32_t y, std::uint32_t count, std::uint8_t* dst) {
+    Impl& d = *impl_;
+    PKImageDecode* dec = d.decoder.get();
+    const PKRect rect{0, static_cast<I32>(y), static_cast<I32>(d.outWidth),
+                      static_cast<I32>(count)};
+    if (Failed(dec->Copy(dec, &rect, dst, static_cast<U32>(d.stride)))) {
+        damaged();
+    }
+}
+
+}  // namespace vantrel

@@ -1,0 +1,180 @@
+#include "pixels.h"
+
+#include <array>
+#include <cstring>
+
+#include "color.h"
+
+namespace vantrel {
+namespace {
+
+template <typename T>
+T load(const std::uint8_t* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+float sampleAt(SampleKind kind, const std::uint8_t* p, std::size_t index) {
+    switch (kind) {
+        case SampleKind::U8:
+            return static_cast<float>(p[index]) * (1.0F / 255.0F);
+        case SampleKind::U16:
+            return static_cast<float>(load<std::uint16_t>(p + 2 * index)) * (1.0F / 65535.0F);
+        case SampleKind::Fixed16:
+            return static_cast<float>(load<std::int16_t>(p + 2 * index)) * (1.0F / 8192.0F);
+        case SampleKind::Fixed32:
+            return static_cast<float>(load<std::int32_t>(p + 4 * index)) * (1.0F / 16777216.0F);
+        case SampleKind::Half:
+            return halfToFloat(load<std::uint16_t>(p + 2 * index));
+        case SampleKind::Float:
+            return load<float>(p + 4 * index);
+        default:
+            return 0.0F;
+    }
+}
+
+// Linear light values from files may hold NaN or infinity; neither must reach the tone mapper.
+float finite(float v) {
+    return std::isfinite(v) ? v : 0.0F;
+}
+
+void decodePacked(const PixelFormat& f, const RowDecodeOptions& o, const std::uint8_t* src,
+                  std::uint32_t width, float* out) {
+    for (std::uint32_t x = 0; x < width; ++x, out += 4) {
+        float r = 0;
+        float g = 0;
+        float b = 0;
+        switch (f.kind) {
+            case SampleKind::Rgb555: {
+                const auto v = load<std::uint16_t>(src + 2 * x);
+                r = static_cast<float>((v >> 10) & 31U) / 31.0F;
+                g = static_cast<float>((v >> 5) & 31U) / 31.0F;
+                b = static_cast<float>(v & 31U) / 31.0F;
+                break;
+            }
+            case SampleKind::Rgb565: {
+                const auto v = load<std::uint16_t>(src + 2 * x);
+                r = static_cast<float>((v >> 11) & 31U) / 31.0F;
+                g = static_cast<float>((v >> 5) & 63U) / 63.0F;
+                b = static_cast<float>(v & 31U) / 31.0F;
+                break;
+            }
+            case SampleKind::Rgb101010: {
+                // BT.2100 PQ with BT.2020 primaries, as console and game captures store it.
+                const auto v = load<std::uint32_t>(src + 4 * x);
+                const float r2020 = pqToNits(static_cast<float>((v >> 20) & 1023U) / 1023.0F);
+                const float g2020 = pqToNits(static_cast<float>((v >> 10) & 1023U) / 1023.0F);
+                const float b2020 = pqToNits(static_cast<float>(v & 1023U) / 1023.0F);
+                const float s = 1.0F / o.pqWhiteNits;
+                r = s * (1.660491F * r2020 - 0.587641F * g2020 - 0.072850F * b2020);
+                g = s * (-0.124550F * r2020 + 1.132900F * g2020 - 0.008349F * b2020);
+                b = s * (-0.018151F * r2020 - 0.100579F * g2020 + 1.118730F * b2020);
+                break;
+            }
+            case SampleKind::Rgbe: {
+                const std::uint8_t* p = src + 4 * x;
+                if (p[3] != 0) {
+                    const float scale = std::ldexp(1.0F, static_cast<int>(p[3]) - (128 + 8));
+                    r = static_cast<float>(p[0]) * scale;
+                    g = static_cast<float>(p[1]) * scale;
+                    b = static_cast<float>(p[2]) * scale;
+                }
+                break;
+            }
+            case SampleKind::Bit1: {
+                const bool bit = ((src[x / 8] >> (7 - (x % 8))) & 1U) != 0;
+                r = g = b = (bit != o.blackWhiteInverted) ? 1.0F : 0.0F;
+                break;
+            }
+            default:
+                break;
+        }
+        out[0] = r;
+        out[1] = g;
+        out[2] = b;
+        out[3] = 1.0F;
+    }
+}
+
+}  // namespace
+
+void decodeRow(const PixelFormat& f, const RowDecodeOptions& o, const std::uint8_t* src,
+               std::uint32_t width, float* rgba) {
+    switch (f.kind) {
+        case SampleKind::Bit1:
+        case SampleKind::Rgb555:
+        case SampleKind::Rgb565:
+        case SampleKind::Rgb101010:
+        case SampleKind::Rgbe:
+            decodePacked(f, o, src, width, rgba);
+            return;
+        default:
+            break;
+    }
+    const std::size_t step = f.channels;
+    const bool linear = f.linear();
+    for (std::uint32_t x = 0; x < width; ++x, rgba += 4) {
+        const std::size_t base = x * step;
+        float r = 0;
+        float g = 0;
+        float b = 0;
+        float a = 1.0F;
+        switch (f.model) {
+            case ColorModel::Gray:
+                r = g = b = sampleAt(f.kind, src, base);
+                break;
+            case ColorModel::Rgb:
+                r = sampleAt(f.kind, src, base);
+                g = sampleAt(f.kind, src, base + 1);
+                b = sampleAt(f.kind, src, base + 2);
+                break;
+            case ColorModel::Bgr:
+                b = sampleAt(f.kind, src, base);
+                g = sampleAt(f.kind, src, base + 1);
+                r = sampleAt(f.kind, src, base + 2);
+                break;
+            case ColorModel::Cmyk: {
+                // No profile describes the inks, so use the plain complement in coded space.
+                const float k = 1.0F - sampleAt(f.kind, src, base + 3);
+                r = (1.0F - sampleAt(f.kind, src, base)) * k;
+                g = (1.0F - sampleAt(f.kind, src, base + 1)) * k;
+                b = (1.0F - sampleAt(f.kind, src, base + 2)) * k;
+                break;
+            }
+        }
+        if (f.alpha) {
+            a = std::clamp(finite(sampleAt(f.kind, src, base + step - 1)), 0.0F, 1.0F);
+        }
+        if (linear) {
+            r = finite(r);
+            g = finite(g);
+            b = finite(b);
+        }
+        rgba[0] = r;
+        rgba[1] = g;
+        rgba[2] = b;
+        rgba[3] = a;
+    }
+}
+
+void compositeOverWhite(float* rgba, std::uint32_t width, bool premultiplied) {
+    for (std::uint32_t x = 0; x < width; ++x, rgba += 4) {
+        const float a = rgba[3];
+        const float colourWeight = premultiplied ? 1.0F : a;
+        for (int c = 0; c < 3; ++c) {
+            rgba[c] = rgba[c] * colourWeight + (1.0F - a);
+        }
+        rgba[3] = 1.0F;
+    }
+}
+
+void quantizeCoded(const float* rgba, std::uint32_t width, std::uint8_t* rgb) {
+    for (std::uint32_t x = 0; x < width; ++x, rgba += 4, rgb += 3) {
+        rgb[0] = toByte(rgba[0]);
+        rgb[1] = toByte(rgba[1]);
+        rgb[2] = toByte(rgba[2]);
+    }
+}
+
+}  // namespace vantrel

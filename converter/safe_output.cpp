@@ -1,0 +1,160 @@
+#include "safe_output.h"
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "crash_guard.h"
+#include "error.h"
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace vantrel {
+namespace {
+
+enum class MoveResult { Moved, Exists, Failed };
+
+std::string folderOf(const std::string& path) {
+    const auto slash = path.find_last_of("/\\");
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+#ifdef _WIN32
+MoveResult moveNoReplace(const std::string& from, const std::string& to) {
+    // Without MOVEFILE_REPLACE_EXISTING the move fails when the target exists.
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        return MoveResult::Moved;
+    }
+    const DWORD err = GetLastError();
+    return err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS ? MoveResult::Exists
+                                                                   : MoveResult::Failed;
+}
+#else
+MoveResult moveNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return MoveResult::Moved;
+    }
+    if (errno == EEXIST) {
+        return MoveResult::Exists;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+        return MoveResult::Failed;
+    }
+    // The filesystem cannot rename without replacing: a hard link fails on an existing name.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return MoveResult::Moved;
+    }
+    return errno == EEXIST ? MoveResult::Exists : MoveResult::Failed;
+}
+#endif
+
+}  // namespace
+
+bool pathExists(const std::string& path) {
+#ifdef _WIN32
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+#else
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+#endif
+}
+
+SafeOutput::SafeOutput(std::string finalPath) : finalPath_(std::move(finalPath)) {
+    if (pathExists(finalPath_)) {
+        throw ConvertError(ExitCode::OutputExists, "the output file " + finalPath_ +
+                                                       " already exists and was left as it is");
+    }
+    std::string pattern = folderOf(finalPath_) + "/.vantrel-convert-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+#ifdef _WIN32
+    if (_mktemp_s(name.data(), name.size()) != 0) {
+        fail(std::strerror(errno));
+    }
+    const int fd = _open(name.data(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, 0666);
+#else
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+#endif
+    if (fd < 0) {
+        fail(std::strerror(errno));
+    }
+    tempPath_ = name.data();
+    crash_guard::setTemporaryFile(tempPath_.c_str());
+#ifndef _WIN32
+    // mkostemp makes the file private; give it the permissions a plain create would.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    file_.reset(::fdopen(fd, "wb"));
+#else
+    file_.reset(_fdopen(fd, "wb"));
+#endif
+    if (!file_) {
+        const int err = errno;
+        discard();
+        fail(std::strerror(err));
+    }
+}
+
+SafeOutput::~SafeOutput() {
+    if (!committed_) {
+        discard();
+    }
+}
+
+void SafeOutput::discard() noexcept {
+    file_.reset();
+    if (!tempPath_.empty()) {
+        std::remove(tempPath_.c_str());
+        tempPath_.clear();
+    }
+    crash_guard::setTemporaryFile(nullptr);
+}
+
+void SafeOutput::fail(const std::string& reason) const {
+    throw ConvertError(ExitCode::OutputUnwritable,
+                       "the output file " + finalPath_ + " cannot be written (" + reason + ")");
+}
+
+void SafeOutput::commit() {
+    std::FILE* f = file_.get();
+    bool ok = std::fflush(f) == 0 && std::ferror(f) == 0;
+#ifndef _WIN32
+    ok = ok && ::fsync(::fileno(f)) == 0;
+#endif
+    int err = errno;
+    std::FILE* raw = file_.release();
+    ok = (std::fclose(raw) == 0) && ok;
+    if (!ok) {
+        err = err != 0 ? err : errno;
+        discard();
+        fail(std::strerror(err));
+    }
+    switch (moveNoReplace(tempPath_, finalPath_)) {
+        case MoveResult::Moved:
+            committed_ = true;
+            crash_guard::setTemporaryFile(nullptr);
+            return;
+        case MoveResult::Exists:
+            discard();
+            throw ConvertError(ExitCode::OutputExists, "the output file " + finalPath_ +
+                                                           " already exists and was left as it is");
+        case MoveResult::Failed:
+            err = errno;
+            discard();
+            fail(std::strerror(err));
+    }
+}
+
+}  // namespace vantrel

@@ -1,0 +1,162 @@
+#include "tone_map.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "color.h"
+
+namespace vantrel {
+namespace {
+
+// sRGB encoding is the hot spot of the HDR path: a table with linear interpolation is far
+// below a thousandth of a code value off.
+class SrgbTable {
+  public:
+    static constexpr int kSize = 16384;
+    SrgbTable() : table_(kSize + 2) {
+        for (int i = 0; i <= kSize + 1; ++i) {
+            table_[static_cast<std::size_t>(i)] =
+                srgbEncode(static_cast<float>(i) / static_cast<float>(kSize));
+        }
+    }
+    float operator()(float linear) const {
+        const float pos = std::clamp(linear, 0.0F, 1.0F) * static_cast<float>(kSize);
+        const auto i = static_cast<std::size_t>(pos);
+        const float frac = pos - static_cast<float>(i);
+        return table_[i] + (table_[i + 1] - table_[i]) * frac;
+    }
+
+  private:
+    std::vector<float> table_;
+};
+
+const SrgbTable& srgbTable() {
+    static const SrgbTable table;
+    return table;
+}
+
+// Moves a colour towards its own luminance until every channel is within 0..1.
+void fitGamut(float& r, float& g, float& b) {
+    const float y = luminance(r, g, b);
+    if (y <= 0.0F) {
+        r = g = b = 0.0F;
+        return;
+    }
+    if (y >= 1.0F) {
+        r = g = b = 1.0F;
+        return;
+    }
+    const float lo = std::min({r, g, b});
+    const float hi = std::max({r, g, b});
+    float t = 1.0F;
+    if (lo < 0.0F) {
+        t = std::min(t, y / (y - lo));
+    }
+    if (hi > 1.0F) {
+        t = std::min(t, (1.0F - y) / (hi - y));
+    }
+    if (t < 1.0F) {
+        r = y + t * (r - y);
+        g = y + t * (g - y);
+        b = y + t * (b - y);
+    }
+}
+
+}  // namespace
+
+void PeakEstimator::addRow(const float* rgba, std::uint32_t width) {
+    for (std::uint32_t x = 0; x < width; ++x, rgba += 4) {
+        const float y = luminance(rgba[0], rgba[1], rgba[2]);
+        std::size_t bin = 0;
+        if (y > 0.0F) {
+            const float pos = (std::log2(y) - static_cast<float>(kMinStop)) * kBinsPerStop;
+            bin = static_cast<std::size_t>(
+                std::clamp(pos, 0.0F, static_cast<float>(bins_.size() - 1)));
+        }
+        ++bins_[bin];
+    }
+    total_ += width;
+}
+
+float PeakEstimator::percentile(double fraction) const {
+    if (total_ == 0) {
+        return 1.0F;
+    }
+    const auto target =
+        static_cast<std::uint64_t>(std::ceil(fraction * static_cast<double>(total_)));
+    std::uint64_t seen = 0;
+    for (std::size_t i = 0; i < bins_.size(); ++i) {
+        seen += bins_[i];
+        if (seen >= target) {
+            // Upper edge of the bin, so a flat area at exactly 1.0 does not read as brighter.
+            const float stop = static_cast<float>(kMinStop) +
+                               static_cast<float>(i + 1) / static_cast<float>(kBinsPerStop);
+            return std::exp2(stop);
+        }
+    }
+    return std::exp2(static_cast<float>(kMaxStop));
+}
+
+ToneMapper::ToneMapper(float peak) : peak_(peak), active_(peak > 1.02F) {
+    if (active_) {
+        // Higher peaks need more room above the knee to keep distinct highlight tones; the
+        // knee never drops below 0.5 so mid-tones stay where they were.
+        knee_ = std::clamp(0.8F - 0.1F * std::log2(peak), 0.5F, 0.8F);
+        const float u = (peak - knee_) / (1.0F - knee_);
+        invU2_ = 1.0F / (u * u);
+    }
+}
+
+float ToneMapper::mapLuminance(float y) const {
+    if (!active_ || y <= knee_) {
+        return y;
+    }
+    const float u = (y - knee_) / (1.0F - knee_);
+    const float g = u * (1.0F + u * invU2_) / (1.0F + u);
+    return knee_ + (1.0F - knee_) * std::min(g, 1.0F);
+}
+
+void ToneMapper::mapRow(const float* rgba, std::uint32_t width, std::uint32_t y,
+                        std::uint8_t* rgb) const {
+    const SrgbTable& encode = srgbTable();
+    for (std::uint32_t x = 0; x < width; ++x, rgba += 4, rgb += 3) {
+        float r = rgba[0];
+        float g = rgba[1];
+        float b = rgba[2];
+        if (std::min({r, g, b}) < 0.0F) {  // outside sRGB: desaturate first
+            const float lum = luminance(r, g, b);
+            if (lum <= 0.0F) {
+                r = g = b = 0.0F;
+            } else {
+                const float t = lum / (lum - std::min({r, g, b}));
+                r = lum + t * (r - lum);
+                g = lum + t * (g - lum);
+                b = lum + t * (b - lum);
+            }
+        }
+        float dither = 0.0F;
+        if (active_) {
+            const float lum = luminance(r, g, b);
+            if (lum > knee_) {
+                const float s = mapLuminance(lum) / lum;
+                r *= s;
+                g *= s;
+                b *= s;
+            }
+            // R2 low-discrepancy sequence: blue-noise-like, no visible pattern.
+            const float n =
+                static_cast<float>(x) * 0.7548776662F + static_cast<float>(y) * 0.5698402910F;
+            dither = n - std::floor(n) - 0.5F;
+        }
+        fitGamut(r, g, b);
+        rgb[0] =
+            static_cast<std::uint8_t>(std::clamp(encode(r) * 255.0F + 0.5F + dither, 0.0F, 255.0F));
+        rgb[1] =
+            static_cast<std::uint8_t>(std::clamp(encode(g) * 255.0F + 0.5F + dither, 0.0F, 255.0F));
+        rgb[2] =
+            static_cast<std::uint8_t>(std::clamp(encode(b) * 255.0F + 0.5F + dither, 0.0F, 255.0F));
+    }
+}
+
+}  // namespace vantrel
