@@ -1,13 +1,16 @@
 // The only file that includes jxrlib's headers: they define min, max and other macros.
 #include "jxr_decoder.h"
 
-#include <JXRGlue.h>
-
 #include <array>
 #include <cstring>
 #include <string>
 
 #include "error.h"
+
+// After the standard headers: it defines min and max as macros.
+#include <JXRGlue.h>
+#undef min
+#undef max
 
 namespace vantrel {
 namespace {
@@ -121,8 +124,28 @@ const PixelFormat* lookupFormat(const GUID& guid) {
 struct StreamClose {
     void operator()(WMPStream* stream) const noexcept { stream->Close(&stream); }
 };
+// A decode that stops early (damaged data) leaves jxrlib's codec contexts open; its release
+// function does not close them. A context is finished once its row counter passed the image.
+bool finished(const PKImageDecode* d, std::size_t mbRow) {
+    std::size_t scale = 1;  // as PKImageDecode_Copy_WMP works it out
+    while (d->WMP.wmiI.cThumbnailWidth > 0 && scale * d->WMP.wmiI.cThumbnailWidth < d->uWidth) {
+        scale <<= 1;
+    }
+    const std::size_t linesPerMbRow = 16 / scale;
+    return mbRow > 0 && linesPerMbRow * (mbRow - 1) >= d->WMP.wmiI.cROIHeight;
+}
+
 struct DecoderRelease {
-    void operator()(PKImageDecode* decoder) const noexcept { decoder->Release(&decoder); }
+    void operator()(PKImageDecode* decoder) const noexcept {
+        if (decoder->WMP.ctxSC != nullptr && !finished(decoder, decoder->WMP.DecoderCurrMBRow)) {
+            ImageStrDecTerm(decoder->WMP.ctxSC);
+        }
+        if (decoder->WMP.bHasAlpha && decoder->WMP.ctxSC_Alpha != nullptr &&
+            !finished(decoder, decoder->WMP.DecoderCurrAlphaMBRow)) {
+            ImageStrDecTerm(decoder->WMP.ctxSC_Alpha);
+        }
+        decoder->Release(&decoder);
+    }
 };
 
 }  // namespace

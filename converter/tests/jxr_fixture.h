@@ -1,0 +1,30 @@
+// Writes JPEG XR test images with jxrlib's encoder, in any pixel format the decoder reads.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vantrel::test {
+
+struct JxrFixture {
+    std::string
+        format;  // jxrlib's name without the GUID_PKPixelFormat prefix, e.g. "64bppRGBAHalf"
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<std::uint8_t> pixels;  // rows in the format's own layout, tightly packed
+    int alphaMode = 2;                 // 2 planar, 3 interleaved (formats with alpha only)
+    int orientation = 0;               // 0..7 in jxrlib's order
+    int quantization = 1;              // 1 = lossless
+    bool blackIsOne = false;           // BlackWhite only: which bit value is black
+    std::vector<std::uint8_t> icc;
+    std::vector<std::uint8_t> xmp;
+};
+
+// Returns false (and leaves no file) when jxrlib refuses.
+bool writeJxr(const std::string& path, const JxrFixture& fixture);
+
+// Bytes per row of a format at a width.
+std::size_t jxrRowBytes(const std::string& format, std::uint32_t width);
+
+}  // namespace vantrel::test

@@ -1,0 +1,48 @@
+// Helpers shared by the converter tests: running the program, reading JPEGs, colour maths.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vantrel::test {
+
+struct DecodedJpeg {
+    bool ok = false;
+    int width = 0;
+    int height = 0;
+    int lumaSampling = 0;  // h_samp_factor of the first component
+    int densityUnit = 0;
+    int xDensity = 0;
+    std::vector<std::uint8_t> rgb;
+    std::vector<std::pair<int, QByteArray>> markers;  // APPn markers: (n, payload)
+    QByteArray icc;
+};
+
+DecodedJpeg readJpeg(const QString& path);
+
+double psnr(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b);
+
+struct RunResult {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs build/bin/vantrel-convert with these arguments (a real argv, no shell).
+RunResult runConverter(const QStringList& args);
+
+// The GUI's argument list.
+QStringList guiArgs(const QString& input, const QString& output, int quality = 95);
+
+QString testDataFile(const char* name);
+
+float srgbEncodeRef(float linear);
+float srgbDecodeRef(float coded);
+std::uint16_t floatToHalf(float f);
+float pqEncodeRef(float nits);
+
+}  // namespace vantrel::test

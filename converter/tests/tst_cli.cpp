@@ -1,0 +1,375 @@
+// Black-box runs of the built program: exit codes, the one stderr line, files never lost.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "jxr_fixture.h"
+#include "test_support.h"
+
+using namespace vantrel::test;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// A small RGB picture with distinct corners, so orientation mistakes show.
+JxrFixture corners(std::uint32_t w, std::uint32_t h, int orientation = 0) {
+    JxrFixture fx;
+    fx.format = "24bppRGB";
+    fx.width = w;
+    fx.height = h;
+    fx.orientation = orientation;
+    fx.pixels.resize(static_cast<std::size_t>(w) * h * 3);
+    for (std::uint32_t y = 0; y < h; ++y) {
+        for (std::uint32_t x = 0; x < w; ++x) {
+            std::uint8_t* p = fx.pixels.data() + (static_cast<std::size_t>(y) * w + x) * 3;
+            const bool right = x >= w / 2;
+            const bool bottom = y >= h / 2;
+            p[0] = right ? 230 : 20;   // red marks the right half
+            p[1] = bottom ? 230 : 20;  // green marks the bottom half
+            p[2] = 128;
+        }
+    }
+    return fx;
+}
+
+// Output colour class at a point: bit 0 = red high, bit 1 = green high.
+int classAt(const DecodedJpeg& j, int x, int y) {
+    const std::uint8_t* p = j.rgb.data() + static_cast<std::size_t>(y * j.width + x) * 3;
+    return (p[0] > 128 ? 1 : 0) | (p[1] > 128 ? 2 : 0);
+}
+
+}  // namespace
+
+class CliTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        good_ = dir_.filePath("good.jxr");
+        QVERIFY(writeJxr(good_.toStdString(), corners(40, 24)));
+    }
+
+    void helpAndVersion() {
+        RunResult r = runConverter({"--help"});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(r.out.contains("Exit status"));
+        QVERIFY(r.out.contains("PQ"));
+        QVERIFY(r.err.isEmpty());
+        r = runConverter({"--version"});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(r.out.startsWith("vantrel-convert "));
+    }
+
+    void usageErrors_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("nothing") << QStringList{};
+        QTest::newRow("quality above 100") << QStringList{"-q", "101", "-o", "@out", "@in"};
+        QTest::newRow("quality not a number") << QStringList{"-q", "9x", "-o", "@out", "@in"};
+        QTest::newRow("negative quality") << QStringList{"-q", "-5", "-o", "@out", "@in"};
+        QTest::newRow("other format") << QStringList{"-out", "png", "-o", "@out", "@in"};
+        QTest::newRow("unknown option") << QStringList{"-z", "-o", "@out", "@in"};
+        QTest::newRow("no output") << QStringList{"-q", "90", "@in"};
+        QTest::newRow("no input") << QStringList{"-o", "@out"};
+        QTest::newRow("two after --") << QStringList{"-o", "@out", "--", "@in", "@in"};
+    }
+
+    void usageErrors() {
+        QFETCH(QStringList, args);
+        const QString out = dir_.filePath("usage.jpg");
+        args.replaceInStrings("@out", out);
+        args.replaceInStrings("@in", good_);
+        const RunResult r = runConverter(args);
+        QCOMPARE(r.exitCode, 2);
+        QCOMPARE(r.err.count('\n'), 1);
+        QVERIFY(r.out.isEmpty());
+        QVERIFY(!QFile::exists(out));
+    }
+
+    void qualityZeroCountsAsOneAndSubsampling_data() {
+        QTest::addColumn<int>("quality");
+        QTest::addColumn<int>("lumaSampling");
+        QTest::newRow("0") << 0 << 2;
+        QTest::newRow("89") << 89 << 2;
+        QTest::newRow("90") << 90 << 1;
+        QTest::newRow("100") << 100 << 1;
+    }
+
+    void qualityZeroCountsAsOneAndSubsampling() {
+        QFETCH(int, quality);
+        QFETCH(int, lumaSampling);
+        const QString out = dir_.filePath(QString("q%1.jpg").arg(quality));
+        const RunResult r = runConverter(guiArgs(good_, out, quality));
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(r.err.isEmpty() && r.out.isEmpty());
+        const DecodedJpeg j = readJpeg(out);
+        QVERIFY(j.ok);
+        QCOMPARE(j.lumaSampling, lumaSampling);
+    }
+
+    void refusals_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("missing") << "@dir/nothing here.jxr" << 3 << "does not exist";
+        QTest::newRow("folder") << "@dir" << 3 << "folder";
+        QTest::newRow("text") << "@text" << 4 << "not a JPEG XR image";
+        QTest::newRow("empty") << "@empty" << 4 << "not a JPEG XR image";
+        QTest::newRow("truncated sample") << "@truncated" << 5 << "damaged";
+        QTest::newRow("cut in half") << "@half" << 5 << "damaged";
+        QTest::newRow("bad orientation tag") << "@orientation" << 5 << "damaged";
+        QTest::newRow("too wide") << "@wide" << 8 << "too large";
+        QTest::newRow("size the file cannot carry") << "@implausible" << 5 << "damaged";
+        // Found by the fuzz target: jxrlib reads out of bounds inside its entropy decoder.
+        QTest::newRow("decoder crash") << "@crash" << 5 << "damaged";
+    }
+
+    void refusals() {
+        QFETCH(QString, input);
+        QFETCH(int, code);
+        QFETCH(QString, words);
+        const QByteArray good = readAll(good_);
+        writeFile(dir_.filePath("text.jxr"), "this is plain text, not an image\n");
+        writeFile(dir_.filePath("empty.jxr"), {});
+        writeFile(dir_.filePath("half.jxr"), good.left(good.size() / 2));
+        QByteArray orientation = good;
+        // Find the transformation tag (0xBC02) in the directory, or retag another entry as one.
+        const qsizetype ifd = static_cast<uchar>(good[4]) | (static_cast<uchar>(good[5]) << 8);
+        bool patched = false;
+        for (int e = 0; e < static_cast<uchar>(good[ifd]); ++e) {
+            const qsizetype at = ifd + 2 + 12 * e;
+            if (static_cast<uchar>(good[at]) == 0x02 && static_cast<uchar>(good[at + 1]) == 0xBC) {
+                orientation[at + 8] = 9;
+                patched = true;
+            }
+        }
+        if (!patched) {  // the encoder wrote none: turn the compression tag (0xBC03) into one
+            for (int e = 0; e < static_cast<uchar>(good[ifd]); ++e) {
+                const qsizetype at = ifd + 2 + 12 * e;
+                if (static_cast<uchar>(good[at]) == 0x03 &&
+                    static_cast<uchar>(good[at + 1]) == 0xBC) {
+                    orientation[at] = 0x02;
+                    orientation[at + 8] = 9;
+                }
+            }
+        }
+        writeFile(dir_.filePath("orientation.jxr"), orientation);
+        // The bitstream header holds the size: width-1 right after 12 bytes of signature and flags.
+        const qsizetype image = good.indexOf("WMPHOTO");
+        QVERIFY(image > 0);
+        QVERIFY((static_cast<uchar>(good[image + 10]) & 0x80) != 0);  // short header: 16-bit sizes
+        QByteArray wide = good;
+        wide[image + 12] = char(0xFF);
+        wide[image + 13] = char(0xFF);
+        writeFile(dir_.filePath("wide.jxr"), wide);
+        QByteArray implausible = good;
+        implausible[image + 12] = char(0xEA);
+        implausible[image + 13] = char(0x5F);
+        implausible[image + 14] = char(0xEA);
+        implausible[image + 15] = char(0x5F);
+        writeFile(dir_.filePath("implausible.jxr"), implausible);
+
+        input.replace("@dir", dir_.path());
+        for (const char* name : {"text", "empty", "half", "orientation", "wide", "implausible"}) {
+            input.replace(QString("@") + name, dir_.filePath(QString(name) + ".jxr"));
+        }
+        input.replace("@crash", QStringLiteral(CONVERTER_TEST_DATA_DIR "/decoder-crash.jxr"));
+        input.replace("@truncated", testDataFile("mimetype__jxr@2024-06-24-ec936e7.jxr"));
+        const QString out = dir_.filePath("refused.jpg");
+        const RunResult r = runConverter(guiArgs(input, out));
+        QCOMPARE(r.exitCode, code);
+        QCOMPARE(r.err.count('\n'), 1);
+        QVERIFY2(r.err.startsWith(input.toUtf8() + ": "), r.err.constData());
+        QVERIFY2(r.err.contains(words.toUtf8()), r.err.constData());
+        QVERIFY(r.out.isEmpty());
+        QVERIFY(!QFile::exists(out));
+        QVERIFY(QDir(dir_.path())
+                    .entryList({".vantrel-convert-*"}, QDir::Hidden | QDir::Files)
+                    .isEmpty());
+    }
+
+    void existingOutputIsLeftAlone() {
+        const QString out = dir_.filePath("existing.jpg");
+        writeFile(out, "precious bytes");
+        const QDateTime before = QFileInfo(out).lastModified();
+        RunResult r = runConverter(guiArgs(good_, out));
+        QCOMPARE(r.exitCode, 6);
+        QVERIFY(r.err.contains("already exists"));
+        QCOMPARE(readAll(out), QByteArray("precious bytes"));
+        QCOMPARE(QFileInfo(out).lastModified(), before);
+
+        const QByteArray input = readAll(good_);
+        r = runConverter(guiArgs(good_, good_));  // the input itself
+        QCOMPARE(r.exitCode, 6);
+        QCOMPARE(readAll(good_), input);
+    }
+
+    void outputCannotBeWritten_data() {
+        QTest::addColumn<QString>("output");
+        QTest::newRow("missing folder") << "@dir/no such folder/out.jpg";
+        QTest::newRow("parent is a file") << "@good/out.jpg";
+    }
+
+    void outputCannotBeWritten() {
+        QFETCH(QString, output);
+        output.replace("@dir", dir_.path()).replace("@good", good_);
+        const RunResult r = runConverter(guiArgs(good_, output));
+        QCOMPARE(r.exitCode, 7);
+        QCOMPARE(r.err.count('\n'), 1);
+        QVERIFY(r.err.contains("cannot be written"));
+        QVERIFY(!QFile::exists(output));
+    }
+
+    void oddNames_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<bool>("separator");
+        QTest::newRow("spaces") << "my photo 1.jxr"
+                                << "my photo 1.jpg" << false;
+        QTest::newRow("quotes") << "it's \"quoted\".wdp"
+                                << "it's \"quoted\".jpg" << false;
+        QTest::newRow("UTF-8") << "Zürich – 東京.hdp"
+                               << "Zürich – 東京.jpg" << false;
+        QTest::newRow("leading dash") << "-q 5.jxr"
+                                      << "-o.jpg" << false;
+        QTest::newRow("pattern characters") << "no extension"
+                                            << "100% #1 %d %s #.jpg" << false;
+        QTest::newRow("after --") << "--help"
+                                  << "--version.jpg" << true;
+    }
+
+    void oddNames() {
+        QFETCH(QString, input);
+        QFETCH(QString, output);
+        QFETCH(bool, separator);
+        QDir dir(dir_.path());
+        QVERIFY(dir.mkpath("names"));
+        const QString in = dir_.filePath("names/" + input);
+        const QString out = dir_.filePath("names/" + output);
+        QFile::remove(in);
+        QVERIFY(QFile::copy(good_, in));
+        QStringList args = {"-q", "90", "-out", "jpeg", "-truecolors", "-o", out};
+        if (separator) {
+            args << "--";
+        }
+        args << in;
+        const RunResult r = runConverter(args);
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(r.err.isEmpty());
+        QVERIFY(readJpeg(out).ok);
+        // Nothing else appeared: the name was taken literally.
+        QCOMPARE(QDir(dir_.filePath("names")).entryList(QDir::Files | QDir::Hidden).size(), 2);
+        QFile::remove(in);
+        QFile::remove(out);
+    }
+
+    void orientations_data() {
+        QTest::addColumn<int>("orientation");
+        for (int o = 0; o < 8; ++o) {
+            QTest::newRow(qPrintable(QString("orientation %1").arg(o))) << o;
+        }
+    }
+
+    // jxrlib's order: rotate 90 degrees clockwise first (bit 4), then flip H (2) and V (1).
+    void orientations() {
+        QFETCH(int, orientation);
+        const QString in = dir_.filePath(QString("o%1.jxr").arg(orientation));
+        QVERIFY(writeJxr(in.toStdString(), corners(48, 32, orientation)));
+        const QString out = in + ".jpg";
+        QCOMPARE(runConverter(guiArgs(in, out, 95)).exitCode, 0);
+        const DecodedJpeg j = readJpeg(out);
+        QVERIFY(j.ok);
+        const bool rotate = (orientation & 4) != 0;
+        QCOMPARE(j.width, rotate ? 32 : 48);
+        QCOMPARE(j.height, rotate ? 48 : 32);
+        // Where does the stored top-left quadrant (class 0) land, and the top-right (class 1)?
+        auto expectedClass = [&](int ox, int oy) {
+            // Undo the flips, then the rotation, to find the stored quadrant.
+            int x = (orientation & 2) ? j.width - 1 - ox : ox;
+            int y = (orientation & 1) ? j.height - 1 - oy : oy;
+            if (rotate) {
+                const int sx = y;
+                const int sy = 32 - 1 - x;
+                x = sx;
+                y = sy;
+            }
+            return (x >= 24 ? 1 : 0) | (y >= 16 ? 2 : 0);
+        };
+        for (const auto& [fx, fy] : {std::pair{0.2, 0.2}, {0.8, 0.2}, {0.2, 0.8}, {0.8, 0.8}}) {
+            const int ox = static_cast<int>(fx * j.width);
+            const int oy = static_cast<int>(fy * j.height);
+            QCOMPARE(classAt(j, ox, oy), expectedClass(ox, oy));
+        }
+    }
+
+    void metadataCarriedOver() {
+        const QString out = dir_.filePath("meta.jpg");
+        QCOMPARE(runConverter(guiArgs(testDataFile("kimageformats__read__orientation6.jxr"), out))
+                     .exitCode,
+                 0);
+        const DecodedJpeg j = readJpeg(out);
+        QVERIFY(j.ok);
+        QVERIFY(!j.icc.isEmpty());
+        QCOMPARE(j.densityUnit, 1);
+        bool exif = false;
+        bool xmp = false;
+        for (const auto& [n, payload] : j.markers) {
+            if (n == 1 && payload.startsWith(QByteArray("Exif\0\0", 6))) {
+                exif = true;
+                const QByteArray tiff = payload.mid(6);
+                QVERIFY(tiff.startsWith("II*"));
+                // IFD0 holds orientation 1 and a valid pointer to the EXIF directory.
+                const auto u16 = [&](qsizetype at) {
+                    return static_cast<uchar>(tiff[at]) | (static_cast<uchar>(tiff[at + 1]) << 8);
+                };
+                const qsizetype ifd0 = u16(4);
+                bool orientationOne = false;
+                bool exifPointer = false;
+                for (int e = 0; e < u16(ifd0); ++e) {
+                    const qsizetype at = ifd0 + 2 + 12 * e;
+                    if (u16(at) == 0x0112) {
+                        orientationOne = u16(at + 8) == 1;
+                    }
+                    if (u16(at) == 0x8769) {
+                        const qsizetype sub = u16(at + 8) | (u16(at + 10) << 16);
+                        exifPointer = sub > 8 && sub + 2 < tiff.size() && u16(sub) > 0;
+                    }
+                }
+                QVERIFY(orientationOne);
+                QVERIFY(exifPointer);
+            }
+            if (n == 1 && payload.startsWith("http://ns.adobe.com/xap/1.0/")) {
+                xmp = true;
+                QVERIFY(!payload.contains("tiff:Orientation=\"6\""));
+            }
+        }
+        QVERIFY(exif);
+        QVERIFY(xmp);
+
+        // HDR output is sRGB: the source's profile does not describe it and is left out.
+        const QString hdr = dir_.filePath("hdr-icc.jpg");
+        QCOMPARE(
+            runConverter(guiArgs(testDataFile("hdrimageviewer__Jxr_HdrWithIcc.jxr"), hdr)).exitCode,
+            0);
+        QVERIFY(readJpeg(hdr).icc.isEmpty());
+    }
+
+  private:
+    QTemporaryDir dir_;
+    QString good_;
+};
+
+QTEST_GUILESS_MAIN(CliTest)
+#include "tst_cli.moc"
