@@ -1,14 +1,104 @@
-// Event procedures of the intake routes.
+// "Add JXR File(s)" and "Add All JXR File(s) In Folder".
 #include "app/form1.h"
+#include "app/settings.h"
+#include "common/app_error.h"
+#include "common/app_title.h"
+#include "common/error_report.h"
+#include "common/paths.h"
+#include "common/steps.h"
+#include "filelist/file_list.h"
+#include "intake/file_dialog_text.h"
+#include "intake/folder_browser.h"
+#include "intake/folder_walk.h"
+#include "platform/prompts.h"
 
 namespace vantrel {
 
-void Form1::PushButton1_Click() {}
-void Form1::PushButton4_Click() {}
-void Form1::PushButton7_Click() {}
-void Form1::ListView1_OLEDragOver(const QMimeData* /*data*/, Qt::DropAction& effect) {
-    effect = Qt::IgnoreAction;
+namespace {
+
+const QString kAddFilesTitle = QStringLiteral("Add File(s) - Hold Ctrl to select multiple files");
+const QString kAddFilesFilter = QStringLiteral("JXR Files (*.jxr)|*.jxr|");
+const QString kTooManyFiles = QStringLiteral(
+    "You've selected too many files to add.\r\rPlease try adding via the \"Add "
+    "All\" button.");
+const QString kExtensionPrompt = QStringLiteral(
+    "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for all doc "
+    "files, etc.)");
+
+}  // namespace
+
+void Form1::PushButton1_Click() {
+    ReportingProcedure proc(prompts(), Form1Location("PushButton1_Click"));
+    proc.EndOn(errnum::kSelectionTooLarge, [this] {
+        prompts().Message(this, ApplicationTitle(), kTooManyFiles, MessageIcon::None,
+                          MessageButtons::Ok);
+    });
+
+    QString fileName;
+    proc.Step(112, [&] {
+        const QStringList chosen =
+            prompts().OpenFiles(this, kAddFilesTitle, ToolkitFilter(kAddFilesFilter));
+        fileName = ExplorerFileNameText(chosen);
+        if (ExceedsFileNameBuffer(fileName)) {
+            throw AppError(QStringLiteral("Buffer too small"), errnum::kSelectionTooLarge);
+        }
+    });
+    if (proc.Ended() || !proc.Test(114, [&] { return !fileName.isEmpty(); })) {
+        return;
+    }
+    QStringList rows;
+    proc.Step(116, [&] { rows = RowsOfFileNameText(fileName); });
+    const int appendStep = rows.size() == 1 && !fileName.contains(QChar(0)) ? 122 : 140;
+    for (const QString& row : rows) {
+        proc.Step(appendStep, [&] { AddListRow(ListView1, row); });
+    }
 }
-void Form1::ListView1_OLEDragDrop(const QMimeData* /*data*/) {}
+
+void Form1::PushButton4_Click() {
+    ReportingProcedure proc(prompts(), Form1Location("PushButton4_Click"));
+
+    QString answer;
+    proc.Step(100, [&] {
+        answer =
+            prompts().InputBox(this, ApplicationTitle(), kExtensionPrompt,
+                               ReadSetting(QStringLiteral("Extension"), QStringLiteral("jxr")));
+        if (!answer.isEmpty()) {
+            WriteSetting(QStringLiteral("Extension"), answer);
+        }
+    });
+    if (!proc.Test(102, [&] { return !answer.isEmpty(); })) {
+        return;
+    }
+    QString chosen;
+    proc.Step(104, [&] {
+        chosen = BrowseForFolder(prompts(), this, QStringLiteral("Please select folder:"),
+                                 ReadSetting(QStringLiteral("LastFolder"), QString()));
+    });
+    if (!proc.Test(106, [&] { return !chosen.isEmpty(); })) {
+        return;
+    }
+    proc.Step(110, [&] { WriteSetting(QStringLiteral("LastFolder"), chosen); });
+    proc.Step(116, [&] { SetMousePointer(pointer::kHourglass); });
+
+    QStringList folders{chosen + kSeparator};
+    proc.Step(120, [&] { GetSubDirectories2016(folders, true, prompts()); });
+    for (const QString& entry : folders) {
+        const QString f = entry.chopped(1);
+        QStringList names;
+        proc.Step(126, [&] { names = ListFolderFiles(f, QStringLiteral("*.") + answer); });
+        for (const QString& n : names) {
+            if (!proc.Test(130, [&] { return !IsSkippedScanName(n); })) {
+                continue;
+            }
+            const QString p = f + kSeparator + n;
+            proc.Step(136, [&] {
+                if (IsTakenScanFile(p)) {
+                    AddListRow(ListView1, NormalizePath(p));
+                }
+            });
+        }
+    }
+    proc.Step(140, [&] { SetMousePointer(pointer::kDefault); });
+}
 
 }  // namespace vantrel

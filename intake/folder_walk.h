@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "platform/file_system.h"
+
+namespace vantrel {
+
+class Prompts;
+
+// The location text of the walker's error report.
+inline constexpr char kWalkerLocation[] =
+    "in DorrinTitle2021/08/31.AddFolder.GetSubDirectories2016 ";
+
+// True when a character of the name has a code below 32, the code of "?", or a code from 127
+// to 159 (a character the code page lacks counts as "?"). Folders so named are not walked.
+bool HasOddChars(const QString& name);
+
+// Extends the folder list (each entry ending in a separator) in place with every walkable
+// folder below its entries: breadth-first by depth, grouped by parent. Folders whose listing is
+// refused (permission denied, not found) are removed without a message; other failures are
+// reported and the walk goes on. Yields to the message loop once per folder, per subfolder
+// entry and per folder copied back.
+void GetSubDirectories2016(QStringList& folders, bool recurse, Prompts& prompts,
+                           FileSystem& fs = TheFileSystem());
+
+// The names of the files in the folder (with or without a trailing separator) that match the
+// pattern and can be opened, in the order of the directory search. A failure of the search
+// raises AppError.
+QStringList ListFolderFiles(const QString& folder, const QString& pattern,
+                            FileSystem& fs = TheFileSystem());
+
+// The filters a folder scan applies to each file it finds: no name beginning with "~", and a
+// file that opens and whose attributes are not exactly hidden + archive.
+bool IsSkippedScanName(const QString& name);
+bool IsTakenScanFile(const QString& path, FileSystem& fs = TheFileSystem());
+
+}  // namespace vantrel

@@ -1,0 +1,290 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "intake/folder_walk.h"
+#include "intake/tests/test_file_system_double.h"
+#include "platform/scripted_prompts.h"
+
+using namespace vantrel;
+using vantrel::testing::FileSystemDouble;
+
+namespace {
+
+// A tree in a temporary folder; paths are relative to its root.
+class Tree {
+  public:
+    explicit Tree(std::initializer_list<const char*> folders) {
+        for (const char* f : folders) {
+            QDir().mkpath(Path(QString::fromUtf8(f)));
+        }
+    }
+    QString Path(const QString& relative = {}) const {
+        return relative.isEmpty() ? dir.path() : dir.filePath(relative);
+    }
+    // The folder as the walker holds it: full path with a trailing separator.
+    QString Entry(const QString& relative = {}) const { return Path(relative) + "/"; }
+    QStringList Entries(const QStringList& relatives) const {
+        QStringList out;
+        for (const QString& r : relatives) {
+            out << Entry(r);
+        }
+        return out;
+    }
+    void Touch(const QString& relative) const {
+        QFile f(Path(relative));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+
+    QTemporaryDir dir;
+};
+
+QStringList Walk(const Tree& tree, FileSystem& fs, ScriptedPrompts& prompts) {
+    QStringList folders{tree.Entry()};
+    GetSubDirectories2016(folders, true, prompts, fs);
+    return folders;
+}
+
+const ListingError kDenied{ListingFailure::PermissionDenied, QStringLiteral("Permission denied")};
+
+}  // namespace
+
+class TestFolderWalk : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void walksBreadthFirstGroupedByParent() {
+        Tree tree{"A/A1/X", "A/A2", "B/B1"};
+        FileSystemDouble fs;
+        ScriptedPrompts prompts;
+        QCOMPARE(
+            Walk(tree, fs, prompts),
+            QStringList{tree.Entry()} + tree.Entries({"A", "B", "A/A1", "A/A2", "B/B1", "A/A1/X"}));
+        QVERIFY(prompts.Records().isEmpty());
+    }
+
+    void emptyStartFolderStaysAlone() {
+        Tree tree{};
+        FileSystemDouble fs;
+        ScriptedPrompts prompts;
+        QCOMPARE(Walk(tree, fs, prompts), QStringList{tree.Entry()});
+    }
+
+    void withoutRecursionOnlyOneLevel() {
+        Tree tree{"A/A1", "B"};
+        FileSystemDouble fs;
+        ScriptedPrompts prompts;
+        QStringList folders{tree.Entry()};
+        GetSubDirectories2016(folders, false, prompts, fs);
+        QCOMPARE(folders, QStringList{tree.Entry()} + tree.Entries({"A", "B"}));
+    }
+
+    void attributeValuesDecideWhatIsWalked_data() {
+        QTest::addColumn<std::uint32_t>("value");
+        QTest::addColumn<bool>("walked");
+        QTest::newRow("hidden only") << 18u << true;
+        QTest::newRow("hidden system") << 22u << false;
+        QTest::newRow("hidden system reparse") << 1046u << false;
+        QTest::newRow("hidden system archive") << 54u << true;
+        QTest::newRow("reparse only") << 1040u << true;
+    }
+
+    void attributeValuesDecideWhatIsWalked() {
+        QFETCH(std::uint32_t, value);
+        QFETCH(bool, walked);
+        Tree tree{"A/A1", "S/S1", "Z"};
+        FileSystemDouble fs;
+        fs.attributes[tree.Path("S")] = value;
+        ScriptedPrompts prompts;
+        const QStringList expected =
+            walked ? QStringList{tree.Entry()} + tree.Entries({"A", "S", "Z", "A/A1", "S/S1"})
+                   : QStringList{tree.Entry()} + tree.Entries({"A", "Z", "A/A1"});
+        QCOMPARE(Walk(tree, fs, prompts), expected);
+    }
+
+    void realHiddenFolderIsWalked() {
+        Tree tree{".hidden/inner"};
+        FileSystemDouble fs;
+        ScriptedPrompts prompts;
+        QCOMPARE(Walk(tree, fs, prompts),
+                 QStringList{tree.Entry()} + tree.Entries({".hidden", ".hidden/inner"}));
+    }
+
+    void hiddenSystemStartFolderStaysButIsNotWalked() {
+        Tree tree{"A"};
+        FileSystemDouble fs;
+        fs.attributes[tree.Path()] = 22;
+        ScriptedPrompts prompts;
+        QCOMPARE(Walk(tree, fs, prompts), QStringList{tree.Entry()});
+    }
+
+    void rootIsWalkedWhateverItsAttributes() {
+        Tree tree{"A"};
+        FileSystemDouble fs;
+        fs.attributes[tree.Path()] = 22;
+        fs.rootFolders << tree.Entry();
+        ScriptedPrompts prompts;
+        QCOMPARE(Walk(tree, fs, prompts), QStringList{tree.Entry()} + tree.Entries({"A"}));
+    }
+
+    void oddNamesAreNotWalked_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("walked");
+        QTest::newRow("en dash, code 150") << QString::fromUtf16(u"a\u2013b") << false;
+        QTest::newRow("euro sign, code 128") << QString::fromUtf16(u"\u20AC") << false;
+        QTest::newRow("control character") << QString::fromUtf16(u"a\u0001") << false;
+        QTest::newRow("delete, code 127") << QString::fromUtf16(u"a\u007F") << false;
+        QTest::newRow("not in the code page") << QString::fromUtf16(u"\u0416") << false;
+        QTest::newRow("question mark") << QString("what?") << false;
+        QTest::newRow("accented letter, code 233") << QString::fromUtf16(u"caf\u00E9") << true;
+        QTest::newRow("code 160") << QString::fromUtf16(u"a\u00A0b") << true;
+        QTest::newRow("blanks and dots") << QString("a b.c") << true;
+    }
+
+    void oddNamesAreNotWalked() {
+        QFETCH(QString, name);
+        QFETCH(bool, walked);
+        Tree tree{"A"};
+        QVERIFY(QDir().mkpath(tree.Path(name + "/below")));
+        FileSystemDouble fs;
+        ScriptedPrompts prompts;
+        const QStringList folders = Walk(tree, fs, prompts);
+        QCOMPARE(folders.contains(tree.Entry(name)), walked);
+        QCOMPARE(folders.contains(tree.Entry(name + "/below")), walked);
+        QVERIFY(folders.contains(tree.Entry("A")));
+    }
+
+    void hasOddCharsOnEmptyName() { QVERIFY(!HasOddChars(QString())); }
+
+    void refusedListingsAreDroppedSilently_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("permission denied") << int(ListingFailure::PermissionDenied) << false;
+        QTest::newRow("not found") << int(ListingFailure::NotFound) << false;
+        QTest::newRow("other failure") << int(ListingFailure::Other) << true;
+    }
+
+    void refusedListingsAreDroppedSilently() {
+        QFETCH(int, kind);
+        QFETCH(bool, kept);
+        Tree tree{"A/A1", "B/B1", "C/C1", "D"};
+        FileSystemDouble fs;
+        const ListingError error{static_cast<ListingFailure>(kind), "refused"};
+        fs.refusedListings[tree.Entry("B")] = error;
+        fs.refusedListings[tree.Entry("C")] = error;
+        ScriptedPrompts prompts;
+        const QStringList expected =
+            kept ? QStringList{tree.Entry()} + tree.Entries({"A", "B", "C", "D", "A/A1"})
+                 : QStringList{tree.Entry()} + tree.Entries({"A", "D", "A/A1"});
+        QCOMPARE(Walk(tree, fs, prompts), expected);
+        QVERIFY(prompts.Records().isEmpty());
+    }
+
+    void namesBeforeAFailedListingAreKept() {
+        Tree tree{"R/A", "R/B", "R/C"};
+        FileSystemDouble fs;
+        fs.refusedListings[tree.Entry("R")] = kDenied;
+        fs.partialCount = 1;
+        ScriptedPrompts prompts;
+        QCOMPARE(Walk(tree, fs, prompts), QStringList{tree.Entry()} + tree.Entries({"R/A"}));
+    }
+
+    void refusedStartFolderLeavesAnEmptyList() {
+        Tree tree{"A"};
+        FileSystemDouble fs;
+        fs.refusedListings[tree.Entry()] = kDenied;
+        ScriptedPrompts prompts;
+        QVERIFY(Walk(tree, fs, prompts).isEmpty());
+    }
+
+    void missingAndOverlongFoldersAreLeftOut() {
+        Tree tree{};
+        // Nested folders whose paths cross the 260-character limit somewhere down.
+        const QString segment(40, QLatin1Char('d'));
+        QString relative = segment;
+        for (int i = 0; i < 6; ++i) {
+            QVERIFY(QDir().mkpath(tree.Path(relative)));
+            relative += "/" + segment;
+        }
+        FileSystemDouble fs;
+        ScriptedPrompts prompts;
+        QStringList folders{tree.Entry(), tree.Entry("missing")};
+        GetSubDirectories2016(folders, true, prompts, fs);
+        QVERIFY(folders.size() >= 2);
+        QCOMPARE(folders.mid(0, 2), QStringList({tree.Entry(), tree.Entry("missing")}));
+        for (const QString& f : folders.mid(2)) {
+            QVERIFY2(f.size() < 260, qPrintable(f));
+        }
+        QCOMPARE(folders.last().size() + segment.size() + 1 >= 260, true);
+    }
+
+    void otherFailuresAreReportedAndTheWalkGoesOn() {
+        Tree tree{"A/A1", "B/B1"};
+        FileSystemDouble fs;
+        fs.unopenableFolders << tree.Entry("A");
+        ScriptedPrompts prompts;
+        // A cannot be opened: its own level reports it when walking it, the level above when
+        // copying it back; a failed test counts as passed, so A is still kept.
+        QCOMPARE(Walk(tree, fs, prompts),
+                 QStringList{tree.Entry()} + tree.Entries({"A", "B", "B/B1"}));
+        const auto reports = prompts.RecordsOf(ScriptedPrompts::Kind::Message);
+        QCOMPARE(reports.size(), 2);
+        for (const auto& [report, step] : {std::pair{reports[0], 112}, {reports[1], 158}}) {
+            QCOMPARE(report.title, QString("Application Error"));
+            QCOMPARE(report.icon, MessageIcon::Warning);
+            QVERIFY2(report.text.startsWith("Path not found\r\nin DorrinTitle2021/08/31.AddFolder."
+                                            "GetSubDirectories2016 at line " +
+                                            QString::number(step) + "\r\r"),
+                     qPrintable(report.text));
+        }
+    }
+
+    void yieldsSoOtherEventsRunDuringTheWalk() {
+        Tree tree{"A", "B"};
+        FileSystemDouble fs;
+        ScriptedPrompts prompts;
+        bool ranDuringWalk = false;
+        QTimer::singleShot(0, [&] { ranDuringWalk = true; });
+        QStringList folders{tree.Entry()};
+        GetSubDirectories2016(folders, true, prompts, fs);
+        QVERIFY(ranDuringWalk);
+    }
+
+    void listsOpenableMatchingFiles_data() {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("trailingSeparator");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("case ignored") << "*.jxr" << false << QStringList{"a.jxr", "b.JXR"};
+        QTest::newRow("with separator") << "*.jxr" << true << QStringList{"a.jxr", "b.JXR"};
+        QTest::newRow("every file")
+            << "*.*" << false << QStringList{".hidden", "a.jxr", "b.JXR", "c.txt", "noext"};
+        QTest::newRow("no match") << "*.png" << false << QStringList{};
+    }
+
+    void listsOpenableMatchingFiles() {
+        QFETCH(QString, pattern);
+        QFETCH(bool, trailingSeparator);
+        QFETCH(QStringList, expected);
+        Tree tree{"folder.jxr"};
+        for (const char* name : {"a.jxr", "b.JXR", "c.txt", "noext", ".hidden"}) {
+            tree.Touch(name);
+        }
+        QVERIFY(QFile::link(tree.Path("gone.jxr"), tree.Path("dangling.jxr")));
+        FileSystemDouble fs;
+        const QStringList names =
+            ListFolderFiles(trailingSeparator ? tree.Entry() : tree.Path(), pattern, fs);
+        QCOMPARE(names, expected);
+        QCOMPARE(names.size(), expected.size());  // never one empty name
+    }
+
+    void listingAMissingFolderGivesNothing() {
+        Tree tree{};
+        FileSystemDouble fs;
+        QVERIFY(ListFolderFiles(tree.Path("missing"), "*.*", fs).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFolderWalk)
+#include "test_folder_walk.moc"

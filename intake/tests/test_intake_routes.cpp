@@ -1,0 +1,392 @@
+#include <QDir>
+#include <QFile>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include "app/tests/form1_harness.h"
+#include "common/app_title.h"
+#include "filelist/file_list.h"
+#include "filelist/tests/list_rows.h"
+#include "intake/samples.h"
+#include "intake/scrambler.h"
+#include "intake/tests/test_file_system_double.h"
+
+using namespace vantrel;
+using vantrel::testing::FileSystemDouble;
+using vantrel::testing::Form1Harness;
+using vantrel::testing::ListRows;
+using Kind = ScriptedPrompts::Kind;
+
+namespace {
+
+void Touch(const QString& path) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+}
+
+// A window whose file system lists in a fixed order and can be given attribute values.
+struct IntakeFixture {
+    IntakeFixture() : use(fs) { h.Load(); }
+    Form1& form() { return *h.form; }
+    QTreeWidget* list() { return h.form->ListView1; }
+    QString Path(const QString& relative) const { return files.filePath(relative); }
+
+    QTemporaryDir files;
+    FileSystemDouble fs;
+    FileSystemOverride use;
+    Form1Harness h;
+};
+
+QMimeData* DropOf(const QStringList& paths) {
+    auto* data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString& p : paths) {
+        urls << QUrl::fromLocalFile(p);
+    }
+    data->setUrls(urls);
+    return data;
+}
+
+const QString kTooMany = QStringLiteral(
+    "You've selected too many files to add.\r\rPlease try adding via the \"Add All\" button.");
+const QString kExtensionPrompt = QStringLiteral(
+    "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for all doc "
+    "files, etc.)");
+
+}  // namespace
+
+class TestIntakeRoutes : public QObject {
+    Q_OBJECT
+
+  private slots:
+    // "Add JXR File(s)"
+
+    void addFilesDialogTitleAndFilter() {
+        IntakeFixture fx;
+        QTest::mouseClick(fx.form().PushButton1, Qt::LeftButton);
+        const auto dialogs = fx.h.prompts.RecordsOf(Kind::OpenFiles);
+        QCOMPARE(dialogs.size(), 1);
+        QCOMPARE(dialogs[0].title, QString("Add File(s) - Hold Ctrl to select multiple files"));
+        QCOMPARE(dialogs[0].preset, QString("JXR Files (*.jxr)"));
+        QCOMPARE(fx.list()->topLevelItemCount(), 0);  // cancelled
+        QCOMPARE(fx.h.prompts.RecordsOf(Kind::Message).size(), 0);
+    }
+
+    void addFilesAppendsInOrderWithDuplicates_data() {
+        QTest::addColumn<QStringList>("chosen");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("one file as returned")
+            << QStringList{"/pics//a.jxr"} << QStringList{"/pics//a.jxr"};
+        QTest::newRow("several in a folder") << QStringList{"/pics/b.jxr", "/pics/a.jxr"}
+                                             << QStringList{"/pics/b.jxr", "/pics/a.jxr"};
+        QTest::newRow("several at the root")
+            << QStringList{"/a.jxr", "/b.jxr"} << QStringList{"/a.jxr", "/b.jxr"};
+        QTest::newRow("missing file typed by hand")
+            << QStringList{"/nowhere/typed.png"} << QStringList{"/nowhere/typed.png"};
+    }
+
+    void addFilesAppendsInOrderWithDuplicates() {
+        QFETCH(QStringList, chosen);
+        QFETCH(QStringList, rows);
+        IntakeFixture fx;
+        fx.h.prompts.AnswerFiles(chosen);
+        fx.h.prompts.AnswerFiles(chosen);
+        fx.form().PushButton1_Click();
+        fx.form().PushButton1_Click();
+        QCOMPARE(ListRows(fx.list()), rows + rows);
+    }
+
+    void tooManyFilesAddsNothing() {
+        IntakeFixture fx;
+        QStringList chosen;
+        // Each name with its separator takes 101 characters: 300 of them overflow 30000.
+        for (int i = 0; i < 300; ++i) {
+            chosen << QString("/pics/%1.jxr").arg(i, 96, 10, QLatin1Char('0'));
+        }
+        fx.h.prompts.AnswerFiles(chosen);
+        fx.h.prompts.AnswerFiles(chosen.mid(0, 290));
+        fx.form().PushButton1_Click();
+        QCOMPARE(fx.list()->topLevelItemCount(), 0);
+        const auto messages = fx.h.prompts.RecordsOf(Kind::Message);
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].text, kTooMany);
+        QCOMPARE(messages[0].title, ApplicationTitle());
+        QCOMPARE(messages[0].icon, MessageIcon::None);
+        QCOMPARE(messages[0].buttons, MessageButtons::Ok);
+        fx.form().PushButton1_Click();
+        QCOMPARE(fx.list()->topLevelItemCount(), 290);
+    }
+
+    // "Add All JXR File(s) In Folder"
+
+    void addAllFiltersWhatItFinds() {
+        IntakeFixture fx;
+        for (const char* name : {"photo.jxr", "~photo.jxr", "photo~.jxr", "a34.jxr", "a2.jxr",
+                                 "a38.jxr", "other.txt", "sub/b.JXR", "sub/deeper/c.jxr"}) {
+            Touch(fx.Path(name));
+        }
+        fx.fs.attributes[fx.Path("a34.jxr")] = 34;
+        fx.fs.attributes[fx.Path("a2.jxr")] = 2;
+        fx.fs.attributes[fx.Path("a38.jxr")] = 38;
+        fx.h.prompts.AnswerInput("jxr");
+        fx.h.prompts.AnswerFolder(fx.files.path());
+        fx.form().PushButton4_Click();
+        const QString d = fx.files.path();
+        QCOMPARE(ListRows(fx.list()),
+                 QStringList({d + "/a2.jxr", d + "/a38.jxr", d + "/photo.jxr", d + "/photo~.jxr",
+                              d + "/sub/b.JXR", d + "/sub/deeper/c.jxr"}));
+        QCOMPARE(fx.form().MousePointer(), pointer::kDefault);
+        QVERIFY(fx.h.prompts.RecordsOf(Kind::Message).isEmpty());
+    }
+
+    void addAllAsksAndRemembers() {
+        IntakeFixture fx;
+        Touch(fx.Path("x.txt"));
+        Touch(fx.Path("x.jxr"));
+        const QString d = fx.files.path();
+
+        // First use: the default extension, no start folder.
+        fx.h.prompts.AnswerInput("*");
+        fx.h.prompts.AnswerFolder(d);
+        fx.form().PushButton4_Click();
+        auto inputs = fx.h.prompts.RecordsOf(Kind::InputBox);
+        QCOMPARE(inputs[0].text, kExtensionPrompt);
+        QCOMPARE(inputs[0].title, ApplicationTitle());
+        QCOMPARE(inputs[0].preset, QString("jxr"));
+        auto pickers = fx.h.prompts.RecordsOf(Kind::BrowseForFolder);
+        QCOMPARE(pickers[0].title, QString("Please select folder:"));
+        QCOMPARE(pickers[0].preset, QString());
+        QCOMPARE(ListRows(fx.list()), QStringList({d + "/x.jxr", d + "/x.txt"}));
+        QCOMPARE(fx.h.Stored("Extension").toString(), QString("*"));
+        QCOMPARE(fx.h.Stored("LastFolder").toString(), d);
+
+        // Second use: both proposed; a new extension is kept even when the picker is cancelled.
+        fx.h.prompts.AnswerInput("txt");
+        fx.form().PushButton4_Click();
+        QCOMPARE(fx.h.prompts.RecordsOf(Kind::InputBox)[1].preset, QString("*"));
+        QCOMPARE(fx.h.prompts.RecordsOf(Kind::BrowseForFolder)[1].preset, d);
+        QCOMPARE(fx.h.Stored("Extension").toString(), QString("txt"));
+        QCOMPARE(fx.list()->topLevelItemCount(), 2);
+
+        // An empty answer ends at once and keeps the stored extension.
+        fx.form().PushButton4_Click();
+        QCOMPARE(fx.h.prompts.RecordsOf(Kind::BrowseForFolder).size(), 2);
+        QCOMPARE(fx.h.Stored("Extension").toString(), QString("txt"));
+        QCOMPARE(fx.form().MousePointer(), pointer::kDefault);
+    }
+
+    void addAllShowsTheHourglassDuringTheScan() {
+        IntakeFixture fx;
+        QDir().mkpath(fx.Path("sub"));
+        int pointerDuringScan = -1;
+        QTimer::singleShot(0, [&] { pointerDuringScan = fx.form().MousePointer(); });
+        fx.h.prompts.AnswerInput("jxr");
+        fx.h.prompts.AnswerFolder(fx.files.path());
+        fx.form().PushButton4_Click();
+        QCOMPARE(pointerDuringScan, pointer::kHourglass);
+        QCOMPARE(fx.form().MousePointer(), pointer::kDefault);
+    }
+
+    void addAllReportsAFailedListingAndGoesOn() {
+        IntakeFixture fx;
+        Touch(fx.Path("a/1.jxr"));
+        Touch(fx.Path("b/2.jxr"));
+        fx.fs.failingFileListings << fx.Path("a/");
+        fx.h.prompts.AnswerInput("jxr");
+        fx.h.prompts.AnswerFolder(fx.files.path());
+        fx.form().PushButton4_Click();
+        QCOMPARE(ListRows(fx.list()), QStringList{fx.Path("b/2.jxr")});
+        const auto messages = fx.h.prompts.RecordsOf(Kind::Message);
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].text.section("\r\n", 1).section("\r\r", 0, 0),
+                 QString("in Vantrel2021/08/31.Form1.PushButton4_Click at line 126"));
+        QCOMPARE(fx.form().MousePointer(), pointer::kDefault);
+    }
+
+    // Drops
+
+    void dragOverRefusesDataWithoutFiles_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("text") << 0 << false;
+        QTest::newRow("web address") << 1 << false;
+        QTest::newRow("local file") << 2 << true;
+    }
+
+    void dragOverRefusesDataWithoutFiles() {
+        QFETCH(int, kind);
+        QFETCH(bool, accepted);
+        IntakeFixture fx;
+        QMimeData data;
+        if (kind == 0) {
+            data.setText("/some/path.jxr");
+        } else if (kind == 1) {
+            data.setUrls({QUrl("https://example.org/a.jxr")});
+        } else {
+            data.setUrls({QUrl::fromLocalFile("/anything.jxr")});
+        }
+        fx.form().SetMousePointer(pointer::kHourglass);  // busy does not matter
+        Qt::DropAction effect = Qt::CopyAction;
+        fx.form().ListView1_OLEDragOver(&data, effect);
+        QCOMPARE(effect, accepted ? Qt::CopyAction : Qt::IgnoreAction);
+    }
+
+    void dropAddsFilesAndWalksFoldersInOrder() {
+        IntakeFixture fx;
+        for (const char* name : {"one/a.png", "one/~skip.jxr", "one/h34.jxr", "one/sub/b.txt",
+                                 "two/c.jxr", "~loose.jxr"}) {
+            Touch(fx.Path(name));
+        }
+        QDir().mkpath(fx.Path("empty"));
+        fx.fs.attributes[fx.Path("one/h34.jxr")] = 34;
+        std::unique_ptr<QMimeData> data(
+            DropOf({fx.Path("one"), fx.Path("~loose.jxr"), fx.Path("empty"), fx.Path("two"),
+                    fx.Path("gone.jxr"), fx.Path("~loose.jxr")}));
+        fx.form().SetMousePointer(pointer::kHourglass);
+        fx.form().ListView1_OLEDragDrop(data.get());
+        QCOMPARE(ListRows(fx.list()),
+                 QStringList({fx.Path("one/a.png"), fx.Path("one/sub/b.txt"), fx.Path("~loose.jxr"),
+                              fx.Path("two/c.jxr"), fx.Path("gone.jxr"), fx.Path("~loose.jxr")}));
+        QCOMPARE(fx.form().MousePointer(), pointer::kHourglass);
+        QVERIFY(fx.h.prompts.Records().isEmpty());
+    }
+
+    void aFailingPathIsSkippedAndEarlierRowsStay() {
+        IntakeFixture fx;
+        Touch(fx.Path("one/a.jxr"));
+        Touch(fx.Path("two/b.jxr"));
+        Touch(fx.Path("two/sub/c.jxr"));
+        fx.fs.failingFileListings << fx.Path("two/");
+        std::unique_ptr<QMimeData> data(
+            DropOf({fx.Path("one"), fx.Path("two"), fx.Path("one/a.jxr")}));
+        fx.form().ListView1_OLEDragDrop(data.get());
+        QCOMPARE(ListRows(fx.list()), QStringList({fx.Path("one/a.jxr"), fx.Path("one/a.jxr")}));
+    }
+
+    void aRealDropEventReachesTheList() {
+        IntakeFixture fx;
+        Touch(fx.Path("d/a.jxr"));
+        fx.form().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fx.form()));
+        std::unique_ptr<QMimeData> data(DropOf({fx.Path("d")}));
+        QWidget* vp = fx.list()->viewport();
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(vp, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, data.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(vp, &drop);
+        QCOMPARE(ListRows(fx.list()), QStringList{fx.Path("d/a.jxr")});
+    }
+
+    // Sample files
+
+    void samplesAreRecordedAtFirstStartAndLoadedOnce() {
+        Form1Harness h;
+        const QString samples = h.programFolder() + "/Samples";
+        Touch(samples + "/a.jxr");
+        Touch(samples + "/b.jxr");
+        QDir().mkpath(samples + "/sub");
+        Touch(samples + "/sub/c.jxr");
+        Form1& f = h.Load();
+
+        const QString a = samples + "/a.jxr";
+        const QString b = samples + "/b.jxr";
+        const QString stored = h.Stored("Snapshot").toString();
+        QVERIFY(stored != a + "|" + b && stored != b + "|" + a);
+        const QString record = UnscrambleText(stored, QString::fromLatin1(kSampleKey));
+        QVERIFY(record == a + "|" + b || record == b + "|" + a);
+
+        h.prompts.AnswerMessage(MessageAnswer::No);
+        h.prompts.AnswerMessage(MessageAnswer::Yes);
+        QTest::mouseClick(f.PushButton7, Qt::LeftButton);
+        QCOMPARE(ListRows(f.ListView1), record.split('|'));
+        // A removed row comes back, a deleted file and a file added later do not.
+        delete f.ListView1->takeTopLevelItem(int(ListRows(f.ListView1).indexOf(a)));
+        QFile::remove(b);
+        Touch(samples + "/later.jxr");
+        f.PushButton7_Click();
+        QCOMPARE(ListRows(f.ListView1), QStringList({b, a}));
+
+        const auto questions = h.prompts.RecordsOf(Kind::Message);
+        QCOMPARE(questions.size(), 2);
+        for (const auto& q : questions) {
+            QCOMPARE(q.text, QString("Would you like this software to open the folder where "
+                                     "these sample files are stored (so that you can view them "
+                                     "before working with them)?"));
+            QCOMPARE(q.buttons, MessageButtons::YesNo);
+            QCOMPARE(q.icon, MessageIcon::None);
+            QCOMPARE(q.title, ApplicationTitle());
+        }
+        const auto opened = h.prompts.RecordsOf(Kind::OpenUrl);
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened[0].text, QUrl::fromLocalFile(samples + "/").toString());
+    }
+
+    void withoutSamplesTheRecordIsEmptyAndTheQuestionStillComes() {
+        Form1Harness h;
+        Form1& f = h.Load();
+        QCOMPARE(h.Stored("Snapshot").toString(), QString());
+        f.PushButton7_Click();
+        QCOMPARE(f.ListView1->topLevelItemCount(), 0);
+        QCOMPARE(h.prompts.RecordsOf(Kind::Message).size(), 1);
+    }
+
+    void shippedSamplesAreRecordedAndLoaded() {
+        Form1Harness h;
+        const QString shipped = QStringLiteral(VANTREL_BIN_DIR "/Samples");
+        const QString samples = h.programFolder() + "/Samples";
+        QDir().mkpath(samples);
+        QStringList expected;
+        for (const QString& name : QDir(shipped).entryList(QDir::Files, QDir::Name)) {
+            QVERIFY(QFile::copy(shipped + "/" + name, samples + "/" + name));
+            QVERIFY(QFileInfo(samples + "/" + name).size() < 200 * 1024);
+            expected << samples + "/" + name;
+        }
+        QCOMPARE(expected.size(), 3);
+        Form1& f = h.Load();
+        f.PushButton7_Click();
+        QStringList rows = ListRows(f.ListView1);
+        rows.sort();
+        QCOMPARE(rows, expected);
+    }
+
+    void anAbsentRecordNamesNoFile() {
+        Form1Harness h;
+        h.Load();
+        QSettings(QSettings::IniFormat, QSettings::UserScope, "Wrenfold", "Wrenfold")
+            .remove("Vantrel/Snapshot");
+        QVERIFY(RecordedSamplePaths() != QStringList{});  // "False" unscrambled, one part
+        h.form->PushButton7_Click();
+        QCOMPARE(h.form->ListView1->topLevelItemCount(), 0);
+    }
+
+    void samplePathsInAnyScriptSurvive() {
+        Form1Harness h;
+        h.Load();
+        const QString program = h.root.filePath(QString::fromUtf16(u"\u7A0B\u5E8F J\u00FCrgen"));
+        Touch(program + QString::fromUtf16(u"/Samples/\u0444\u043E\u0442\u043E.jxr"));
+        RecordSampleFiles(program);
+        QCOMPARE(
+            RecordedSamplePaths(),
+            QStringList{program + QString::fromUtf16(u"/Samples/\u0444\u043E\u0442\u043E.jxr")});
+    }
+
+    void aRecordOfOneCodePerCharacterStillLoads() {
+        Form1Harness h;
+        const QString program = h.root.filePath(QString::fromUtf16(u"M\u00FCller"));
+        const QString path = program + "/Samples/a.jxr";
+        Touch(path);
+        h.Store("Snapshot", ScrambleText(path, QString::fromLatin1(kSampleKey)));
+        Form1& f = h.Load();
+        f.PushButton7_Click();
+        QCOMPARE(ListRows(f.ListView1), QStringList{path});
+    }
+};
+
+QTEST_MAIN(TestIntakeRoutes)
+#include "test_intake_routes.moc"

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+
+namespace vantrel {
+
+// Why a folder could not be listed. The walker drops folders refused for the first two reasons.
+enum class ListingFailure { PermissionDenied, NotFound, Other };
+
+struct ListingError {
+    ListingFailure kind = ListingFailure::Other;
+    QString description;
+};
+
+// The names read before a failure stay usable: a listing may fail partway.
+struct FolderListing {
+    QStringList names;
+    std::optional<ListingError> error;
+};
+
+struct FolderInfo {
+    std::uint32_t attributes = 0;  // Windows bit meanings, see file_attributes.h
+    bool isRoot = false;
+};
+
+// What the folder walk and the file listing ask of the file system. Tests derive from the
+// native one to inject refusals and attribute values that this machine cannot produce.
+class FileSystem {
+  public:
+    virtual ~FileSystem() = default;
+
+    // The names of the folder's subfolders (links to folders included), in the system's order.
+    virtual FolderListing ListSubfolders(const QString& folder) = 0;
+
+    // The names of the files (not folders) in the folder that match the wildcard pattern,
+    // hidden files included. A folder that does not exist has no files; any other failure
+    // raises AppError.
+    virtual QStringList ListFiles(const QString& folder, const QString& pattern) = 0;
+
+    // Raises AppError when the folder cannot be opened.
+    virtual FolderInfo OpenFolder(const QString& folder) = 0;
+
+    // True when a search for the path, folders included, finds an entry.
+    virtual bool EntryExists(const QString& path) = 0;
+
+    virtual std::optional<std::uint32_t> Attributes(const QString& path) = 0;
+};
+
+// The file system of this machine.
+class NativeFileSystem : public FileSystem {
+  public:
+    FolderListing ListSubfolders(const QString& folder) override;
+    QStringList ListFiles(const QString& folder, const QString& pattern) override;
+    FolderInfo OpenFolder(const QString& folder) override;
+    bool EntryExists(const QString& path) override;
+    std::optional<std::uint32_t> Attributes(const QString& path) override;
+};
+
+// The file system the program uses: the native one unless a test put another in place.
+FileSystem& TheFileSystem();
+
+// Puts a file system in place for as long as it lives.
+class FileSystemOverride {
+  public:
+    explicit FileSystemOverride(FileSystem& fs);
+    ~FileSystemOverride();
+    FileSystemOverride(const FileSystemOverride&) = delete;
+    FileSystemOverride& operator=(const FileSystemOverride&) = delete;
+
+  private:
+    FileSystem* previous_;
+};
+
+// Wildcard matching as the system's directory search does it: "*" any run, "?" one character,
+// letter case ignored, and a trailing ".*" also matches names without a dot ("*.*" matches
+// every name).
+bool MatchesWildcard(const QString& name, const QString& pattern);
+
+// True when the path opens as an existing regular file (not a folder, device or pipe); the
+// handle is closed at once.
+bool CanOpenFile(const QString& path);
+
+}  // namespace vantrel
