@@ -1,0 +1,29 @@
+#include "convert/command_line.h"
+
+#include "common/path_style.h"
+#include "common/paths.h"
+
+namespace vantrel {
+
+QString OutputPathFor(const QString& folder, const QString& sourcePath) {
+    return NormalizePath(folder + kSeparator + StripExtension(FileNameOf(sourcePath)) +
+                         QStringLiteral(".jpg"));
+}
+
+QStringList ConverterArguments(int quality, const QString& outputPath, const QString& sourcePath) {
+    return {QStringLiteral("-q"),
+            QString::number(quality),
+            QStringLiteral("-out"),
+            QStringLiteral("jpeg"),
+            QStringLiteral("-truecolors"),
+            QStringLiteral("-o"),
+            outputPath,
+            sourcePath};
+}
+
+Command ConverterCommand(const QString& converterPath, int quality, const QString& outputPath,
+                         const QString& sourcePath) {
+    return {converterPath, ConverterArguments(quality, outputPath, sourcePath)};
+}
+
+}  // namespace vantrel

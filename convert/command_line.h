@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace vantrel {
+
+// The file name the carried converter is written as.
+inline constexpr char kConverterFileName[] = "nconvert.exe";
+
+// A program and its arguments, handed to the child as a list: no shell, no joined string.
+struct Command {
+    QString program;
+    QStringList arguments;
+
+    bool operator==(const Command&) const = default;
+};
+
+// The output for a source: folder, separator, the source's name without its extension,
+// ".jpg", normalised (so a folder ending in a separator, or a root, gives one separator).
+QString OutputPathFor(const QString& folder, const QString& sourcePath);
+
+// The converter's arguments for one file.
+QStringList ConverterArguments(int quality, const QString& outputPath, const QString& sourcePath);
+Command ConverterCommand(const QString& converterPath, int quality, const QString& outputPath,
+                         const QString& sourcePath);
+
+}  // namespace vantrel

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Real JPEG XR files in a temporary folder, a private "TEMP" and what the converter program
+// itself makes of a file.
+namespace vantrel::testing {
+
+inline QString TestFile(const QString& name) {
+    return QStringLiteral(VANTREL_TESTDATA_DIR "/") + name;
+}
+
+inline QString ConverterProgram() {
+    return QStringLiteral(VANTREL_BIN_DIR "/vantrel-convert");
+}
+
+class ConversionFolders {
+  public:
+    ConversionFolders() {
+        for (const char* sub : {"src", "out", "temp", "ref"}) {
+            QDir(root.path()).mkpath(sub);
+        }
+        qputenv("TEMP", temp().toLocal8Bit());
+    }
+    ~ConversionFolders() { qunsetenv("TEMP"); }
+    ConversionFolders(const ConversionFolders&) = delete;
+    ConversionFolders& operator=(const ConversionFolders&) = delete;
+
+    QString src() const { return root.filePath("src"); }
+    QString out() const { return root.filePath("out"); }
+    QString temp() const { return root.filePath("temp"); }
+
+    // Copies a shared test file into src under the given name; returns its path.
+    QString Source(const QString& testFile, const QString& as) const {
+        const QString path = src() + "/" + as;
+        if (!QFile::copy(TestFile(testFile), path)) {
+            qFatal("cannot copy %s", qPrintable(testFile));
+        }
+        return path;
+    }
+
+    // The JPEG the converter program writes for the file at this quality.
+    QByteArray Reference(const QString& source, int quality) const {
+        const QString output = root.filePath("ref/" + QFileInfo(source).completeBaseName() +
+                                             QString::number(quality) + ".jpg");
+        QFile::remove(output);
+        QProcess::execute(ConverterProgram(), {"-q", QString::number(quality), "-out", "jpeg",
+                                               "-truecolors", "-o", output, source});
+        return Read(output);
+    }
+
+    // The converter program's own one-line message for the file, without its name.
+    QString ConverterMessage(const QString& source, const QString& output) const {
+        QProcess p;
+        p.start(ConverterProgram(),
+                {"-q", "85", "-out", "jpeg", "-truecolors", "-o", output, source});
+        p.waitForFinished();
+        const QString line = QString::fromUtf8(p.readAllStandardError()).trimmed();
+        return line.mid(source.size() + 2);
+    }
+
+    static QByteArray Read(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QStringList TempEntries() const {
+        return QDir(temp()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir root;
+};
+
+}  // namespace vantrel::testing

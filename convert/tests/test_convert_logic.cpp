@@ -1,0 +1,259 @@
+// The run's arithmetic, command and result texts, without a window.
+#include <QTest>
+
+#include "convert/command_line.h"
+#include "convert/result_summary.h"
+#include "convert/wait_progress.h"
+
+using namespace vantrel;
+
+using OptionalInt = std::optional<int>;
+Q_DECLARE_METATYPE(OptionalInt)
+
+class TestConvertLogic : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void roundsHalvesToEven_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("rounded");
+        QTest::newRow("0.5") << 0.5 << 0;
+        QTest::newRow("1.5") << 1.5 << 2;
+        QTest::newRow("2.5") << 2.5 << 2;
+        QTest::newRow("3.5") << 3.5 << 4;
+        QTest::newRow("2.49") << 2.49 << 2;
+        QTest::newRow("2.51") << 2.51 << 3;
+        QTest::newRow("33.33") << 100.0 / 3 << 33;
+        QTest::newRow("66.67") << 200.0 / 3 << 67;
+        QTest::newRow("whole") << 48.0 << 48;
+    }
+    void roundsHalvesToEven() {
+        QFETCH(double, value);
+        QFETCH(int, rounded);
+        QCOMPARE(RoundHalfEven(value), rounded);
+    }
+
+    void progressValueIsTheShareStarted_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("rowCount");
+        QTest::addColumn<int>("value");
+        QTest::newRow("first of four") << 1 << 4 << 25;
+        QTest::newRow("last of four") << 4 << 4 << 100;
+        QTest::newRow("one file") << 1 << 1 << 100;
+        QTest::newRow("first of three") << 1 << 3 << 33;
+        QTest::newRow("second of three") << 2 << 3 << 67;
+        QTest::newRow("first of eight: 12.5") << 1 << 8 << 12;
+        QTest::newRow("third of eight: 37.5") << 3 << 8 << 38;
+    }
+    void progressValueIsTheShareStarted() {
+        QFETCH(int, row);
+        QFETCH(int, rowCount);
+        QFETCH(int, value);
+        QCOMPARE(ProgressValue(row, rowCount), value);
+    }
+
+    void settlesTheWindowMode_data() {
+        QTest::addColumn<OptionalInt>("mode");
+        QTest::addColumn<int>("settled");
+        QTest::newRow("missing") << OptionalInt() << 6;
+        QTest::newRow("hidden") << OptionalInt(0) << 0;
+        QTest::newRow("five passes") << OptionalInt(5) << 5;
+        QTest::newRow("six") << OptionalInt(6) << 6;
+        QTest::newRow("below") << OptionalInt(-1) << 6;
+        QTest::newRow("above") << OptionalInt(7) << 6;
+    }
+    void settlesTheWindowMode() {
+        QFETCH(OptionalInt, mode);
+        QFETCH(int, settled);
+        QCOMPARE(SettleWindowMode(mode), settled);
+    }
+
+    void waitTextCountsPastFifty_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("tick");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("first") << "Processing: a.jxr" << 50 << "Processing: a.jxr, Please wait.. 0";
+        QTest::newRow("later") << "Processing: a.jxr" << 173
+                               << "Processing: a.jxr, Please wait.. 123";
+        QTest::newRow("empty caption") << "" << 51 << "Please wait.. 1";
+    }
+    void waitTextCountsPastFifty() {
+        QFETCH(QString, caption);
+        QFETCH(int, tick);
+        QFETCH(QString, text);
+        QCOMPARE(WaitText(caption, tick), text);
+    }
+
+    // Four files, first file: 25 at tick 50, then 27, 29 ... 47, then 48 and no further.
+    void barCreepsOneTenthOfAShareUpToOneStepShort() {
+        QList<int> values;
+        for (int tick = 1; tick <= 50 + 150 * 15; ++tick) {
+            if (const auto v = CreepValue(tick, 25, 4)) {
+                values.append(*v);
+            }
+        }
+        const QList<int> expected{25, 27, 29, 31, 33, 35, 37, 39, 41, 43, 45, 47, 48, 48, 48, 48};
+        QCOMPARE(values, expected);
+    }
+
+    void creepTakesPlaceEvery150Ticks_data() {
+        QTest::addColumn<int>("tick");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("fileCount");
+        QTest::addColumn<OptionalInt>("value");
+        QTest::newRow("before the counter") << 49 << 25 << 4 << OptionalInt();
+        QTest::newRow("between creeps") << 51 << 25 << 4 << OptionalInt();
+        QTest::newRow("twenty files: step rounds to 0") << 50 << 5 << 20 << OptionalInt(5);
+        QTest::newRow("twenty files never move") << 50 + 150 * 7 << 5 << 20 << OptionalInt(5);
+        QTest::newRow("one file: step 10, limit 190") << 200 << 100 << 1 << OptionalInt(110);
+        QTest::newRow("forty files: step 0.25 rounds to 0") << 350 << 3 << 40 << OptionalInt(3);
+        QTest::newRow("eight files: step 1.25 -> 1, limit 12.5+12-1 -> 24")
+            << 50 + 150 * 20 << 12 << 8 << OptionalInt(24);
+    }
+    void creepTakesPlaceEvery150Ticks() {
+        QFETCH(int, tick);
+        QFETCH(int, start);
+        QFETCH(int, fileCount);
+        QFETCH(OptionalInt, value);
+        QCOMPARE(CreepValue(tick, start, fileCount), value);
+    }
+
+    void outputPathJoinsFolderAndName_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("folder") << "/out"
+                                << "/pics/Holiday.jxr"
+                                << "/out/Holiday.jpg";
+        QTest::newRow("trailing separator") << "/out/"
+                                            << "/pics/a.jxr"
+                                            << "/out/a.jpg";
+        QTest::newRow("root") << "/"
+                              << "/pics/a.jxr"
+                              << "/a.jpg";
+        QTest::newRow("beside the source") << "/pics/"
+                                           << "/pics/a.wdp"
+                                           << "/pics/a.jpg";
+        QTest::newRow("two dots") << "/o"
+                                  << "/p/a.b.jxr"
+                                  << "/o/a.b.jpg";
+        QTest::newRow("no extension") << "/o"
+                                      << "/p/photo"
+                                      << "/o/photo.jpg";
+        QTest::newRow("only an extension") << "/o"
+                                           << "/p/.jxr"
+                                           << "/o/.jxr.jpg";
+        QTest::newRow("blanks and quotes") << "/my out"
+                                           << "/p/say \"hi\".jxr"
+                                           << "/my out/say \"hi\".jpg";
+        QTest::newRow("empty folder text") << ""
+                                           << "/p/a.jxr"
+                                           << "/a.jpg";
+    }
+    void outputPathJoinsFolderAndName() {
+        QFETCH(QString, folder);
+        QFETCH(QString, source);
+        QFETCH(QString, output);
+        QCOMPARE(OutputPathFor(folder, source), output);
+    }
+
+    void converterCommandIsAnArgumentList_data() {
+        QTest::addColumn<int>("quality");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("85") << 85 << "/o/a.jpg"
+                            << "/p/a.jxr"
+                            << QStringList{"-q",          "85", "-out",     "jpeg",
+                                           "-truecolors", "-o", "/o/a.jpg", "/p/a.jxr"};
+        QTest::newRow("1, blanks and quotes kept whole")
+            << 1 << "/o d/\"x\" y.jpg"
+            << "/p q/\"x\" y.jxr" << QStringList{"-q",
+                                                 "1",
+                                                 "-out",
+                                                 "jpeg",
+                                                 "-truecolors",
+                                                 "-o",
+                                                 "/o d/\"x\" y.jpg",
+                                                 "/p q/\"x\" y.jxr"};
+        QTest::newRow("0") << 0 << ""
+                           << ""
+                           << QStringList{"-q", "0", "-out", "jpeg", "-truecolors", "-o", "", ""};
+    }
+    void converterCommandIsAnArgumentList() {
+        QFETCH(int, quality);
+        QFETCH(QString, output);
+        QFETCH(QString, source);
+        QFETCH(QStringList, arguments);
+        const Command command = ConverterCommand("/tmp/x/nconvert.exe", quality, output, source);
+        QCOMPARE(command.program, QString("/tmp/x/nconvert.exe"));
+        QCOMPARE(command.arguments, arguments);
+    }
+
+    void failureReasonComesFromTheConverter_data() {
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<bool>("crashed");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("errorOutput");
+        QTest::addColumn<bool>("outputPresent");
+        QTest::addColumn<QString>("reason");  // empty: converted
+        const QString unexpected = kReasonStoppedUnexpectedly;
+        QTest::newRow("converted") << true << false << 0 << "" << true << "";
+        QTest::newRow("not started")
+            << false << false << -2147221502 << "" << false << QString(kReasonNotStarted);
+        QTest::newRow("crashed") << true << true << 11 << "" << false << unexpected;
+        QTest::newRow("exit 0, no output") << true << false << 0 << "" << false << unexpected;
+        QTest::newRow("failure without message") << true << false << 5 << "\n"
+                                                 << false << unexpected;
+        QTest::newRow("path prefix") << true << false << 3 << "/p/a.jxr: cannot open the file\n"
+                                     << false << "cannot open the file";
+        QTest::newRow("name prefix") << true << false << 6 << "a.jxr: the output exists\r\n"
+                                     << true << "the output exists";
+        QTest::newRow("program prefix")
+            << true << false << 2 << "vantrel-convert: quality above 100 (see --help)\n"
+            << false << "quality above 100 (see --help)";
+        QTest::newRow("other text kept verbatim") << true << false << 5 << "\nodd: a: b\nmore\n"
+                                                  << false << "odd: a: b";
+    }
+    void failureReasonComesFromTheConverter() {
+        QFETCH(bool, started);
+        QFETCH(bool, crashed);
+        QFETCH(int, status);
+        QFETCH(QString, errorOutput);
+        QFETCH(bool, outputPresent);
+        QFETCH(QString, reason);
+        const auto got =
+            FailureReason({started, crashed, status, errorOutput, outputPresent}, "/p/a.jxr");
+        QCOMPARE(got.value_or(QString()), reason);
+        QCOMPARE(got.has_value(), !reason.isEmpty());
+    }
+
+    void doneTextListsUpToTenFailures_data() {
+        QTest::addColumn<int>("fileCount");
+        QTest::addColumn<int>("failed");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("all converted") << 3 << 0 << "Done.";
+        QTest::newRow("one") << 3 << 1 << "Done.\r\r1 of 3 files were not converted:\rf1 - r1";
+        QString ten = "Done.\r\r10 of 12 files were not converted:";
+        for (int i = 1; i <= 10; ++i) {
+            ten += QString("\rf%1 - r%1").arg(i);
+        }
+        QTest::newRow("ten, no more line") << 12 << 10 << ten;
+        QString thirteen = ten;
+        thirteen.replace("10 of 12", "13 of 13");
+        QTest::newRow("thirteen") << 13 << 13 << thirteen + "\rand 3 more.";
+    }
+    void doneTextListsUpToTenFailures() {
+        QFETCH(int, fileCount);
+        QFETCH(int, failed);
+        QFETCH(QString, text);
+        QList<FailedFile> failures;
+        for (int i = 1; i <= failed; ++i) {
+            failures.append({QString("f%1").arg(i), QString("r%1").arg(i)});
+        }
+        QCOMPARE(DoneText(fileCount, failures), text);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConvertLogic)
+#include "test_convert_logic.moc"

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace vantrel {
+
+// Window modes of a started child: 0 hidden ... 6 minimised without focus.
+inline constexpr int kWindowHidden = 0;
+inline constexpr int kWindowMinimisedNoFocus = 6;
+
+// A missing mode, or one outside 0..6, becomes 6.
+int SettleWindowMode(std::optional<int> mode);
+
+// Nearest whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4, 0.5 -> 0).
+int RoundHalfEven(double value);
+
+// The bar's share of files started: row / rowCount * 100, rounded as the bar needs.
+int ProgressValue(int row, int rowCount);
+
+// Wait cycles before the bar shows a counter (about five seconds), and between two creeps.
+inline constexpr int kTicksBeforeCounter = 50;
+inline constexpr int kTicksPerCreep = 150;
+
+// The bar's text during a long wait: caption, ", " when the caption is not empty,
+// "Please wait.. " and the count of cycles past the first 50.
+QString WaitText(const QString& caption, int tick);
+
+// The bar's new value at this tick, if it moves now: it creeps a tenth of one file's share
+// every 150 cycles and stops one such step short of the next file's start.
+std::optional<int> CreepValue(int tick, int startValue, int fileCount);
+
+}  // namespace vantrel

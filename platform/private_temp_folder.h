@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+#include <optional>
+
+namespace vantrel {
+
+// The user's temporary folder: "TEMP" when set, otherwise the platform's.
+QString TemporaryFolder();
+
+// A fresh folder inside the temporary folder that only this user can enter (mode 0700 where
+// the platform has modes). Nobody else can place or swap a file in it, and two copies of the
+// program never share one. Removed with everything in it when the object goes.
+class PrivateTempFolder {
+  public:
+    // Empty with a reason in `error` when the folder cannot be made.
+    static std::optional<PrivateTempFolder> Create(QString* error = nullptr);
+
+    PrivateTempFolder(PrivateTempFolder&&) = default;
+    PrivateTempFolder& operator=(PrivateTempFolder&&) = default;
+    PrivateTempFolder(const PrivateTempFolder&) = delete;
+    PrivateTempFolder& operator=(const PrivateTempFolder&) = delete;
+    ~PrivateTempFolder() = default;
+
+    QString Path() const { return dir_->path(); }
+    QString FilePath(const QString& name) const { return dir_->filePath(name); }
+    // Removes the folder and what is left in it.
+    void Remove() { dir_->remove(); }
+
+  private:
+    explicit PrivateTempFolder(std::unique_ptr<QTemporaryDir> dir) : dir_(std::move(dir)) {}
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+// Lets only the owner read, write and run the file. False when the file system refuses.
+bool MakeOwnerOnlyExecutable(const QString& path);
+
+}  // namespace vantrel
