@@ -14,6 +14,7 @@
 #include "common/app_title.h"
 #include "convert/carried_converter.h"
 #include "convert/tests/conversion_fixture.h"
+#include "filelist/file_list.h"
 
 using namespace vantrel;
 using vantrel::testing::ConversionFolders;
@@ -87,7 +88,7 @@ class RunObserver {
 };
 
 void AddRow(Form1& form, const QString& path) {
-    new QTreeWidgetItem(form.ListView1, QStringList{path});
+    AddListRow(form.ListView1, path);
 }
 
 void ChooseOutput(Form1& form, bool besideSource, const QString& folder, int quality) {
@@ -192,6 +193,34 @@ class TestConversionRun : public QObject {
         QCOMPARE(done.title, ApplicationTitle());
         QCOMPARE(done.icon, MessageIcon::None);
         QCOMPARE(done.buttons, MessageButtons::Ok);
+        VerifyIdleAfterRun(form, folders);
+    }
+
+    // The program's own sample pictures, loaded with "Load Sample/Example Files".
+    void convertsTheSampleFiles() {
+        ConversionFolders folders;
+        Form1Harness h;
+        const QString samples = h.programFolder() + "/Samples";
+        QDir().mkpath(samples);
+        const QStringList names =
+            QDir(VANTREL_BIN_DIR "/Samples").entryList({"*.jxr"}, QDir::Files, QDir::Name);
+        QVERIFY(!names.isEmpty());
+        for (const QString& name : names) {
+            QVERIFY(QFile::copy(VANTREL_BIN_DIR "/Samples/" + name, samples + "/" + name));
+        }
+        Form1& form = h.Load();
+        ChooseOutput(form, false, folders.out(), 70);
+        h.prompts.AnswerMessage(MessageAnswer::No);
+        form.PushButton7->click();
+        QCOMPARE(form.ListView1->topLevelItemCount(), names.size());
+        h.prompts.Clear();
+        form.PushButton2->click();
+        QCOMPARE(MessageTexts(h.prompts), QStringList{"Done."});
+        for (const QString& name : names) {
+            const QString base = QFileInfo(name).completeBaseName();
+            QCOMPARE(ConversionFolders::Read(folders.out() + "/" + base + ".jpg"),
+                     folders.Reference(samples + "/" + name, 70));
+        }
         VerifyIdleAfterRun(form, folders);
     }
 
