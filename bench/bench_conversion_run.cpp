@@ -13,11 +13,11 @@
 #include <QSlider>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
 
 #include "app/form1.h"
+#include "filelist/file_list.h"
 #include "platform/scripted_prompts.h"
 
 namespace {
@@ -81,7 +81,7 @@ double WindowRunMs(const QString& sources, const QString& out, const QString& pr
     form.Text1->setText(out);
     form.Slider1->setValue(85);
     for (const QString& name : QDir(sources).entryList({"*.jxr"}, QDir::Files, QDir::Name)) {
-        new QTreeWidgetItem(form.ListView1, QStringList{sources + "/" + name});
+        vantrel::AddListRow(form.ListView1, sources + "/" + name);
     }
     prompts.Clear();
     QElapsedTimer timer;

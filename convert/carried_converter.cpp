@@ -22,7 +22,8 @@ constexpr char kErrorFileName[] = "converter-message.txt";
 }  // namespace
 
 QByteArray LoadCarriedConverter() {
-    InitCarriedConverter();
+    static const bool registered = (InitCarriedConverter(), true);
+    Q_UNUSED(registered);
     QFile resource(QStringLiteral(":/vantrel/") + QLatin1String(kConverterFileName));
     if (!resource.open(QIODevice::ReadOnly)) {
         throw AppError(QStringLiteral("The converter resource cannot be loaded."),

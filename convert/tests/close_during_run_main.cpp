@@ -9,11 +9,11 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QTimer>
-#include <QTreeWidget>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/form1.h"
+#include "filelist/file_list.h"
 #include "platform/private_temp_folder.h"
 #include "platform/scripted_prompts.h"
 
@@ -48,7 +48,7 @@ int main(int argc, char* argv[]) {
     form.ShowCentred();
     form.Option1->setChecked(true);
     form.Text1->setText(QString::fromLocal8Bit(argv[3]));
-    new QTreeWidgetItem(form.ListView1, QStringList{QString::fromLocal8Bit(argv[2])});
+    vantrel::AddListRow(form.ListView1, QString::fromLocal8Bit(argv[2]));
 
     QTimer watch;
     watch.setInterval(1);

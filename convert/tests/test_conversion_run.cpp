@@ -5,89 +5,27 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
-#include <QTimer>
 #include <QTreeWidget>
-#include <functional>
 
 #include "app/progress_bar.h"
 #include "app/tests/form1_harness.h"
 #include "common/app_title.h"
 #include "convert/carried_converter.h"
 #include "convert/tests/conversion_fixture.h"
+#include "convert/tests/run_observer.h"
+#include "filelist/file_list.h"
 
 using namespace vantrel;
+using vantrel::testing::BarState;
 using vantrel::testing::ConversionFolders;
 using vantrel::testing::Form1Harness;
+using vantrel::testing::RunObserver;
 using Kind = ScriptedPrompts::Kind;
 
 namespace {
 
-using BarState = QPair<int, QString>;
-
-// Looks at the window from inside the run's yields: records every state of the bar while a
-// file is processed, and runs an action once when a given file starts.
-class RunObserver {
-  public:
-    RunObserver(Form1& form, QString temporaryFolder)
-        : form_(form), temporaryFolder_(std::move(temporaryFolder)) {
-        timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
-        timer_.start();
-    }
-
-    void WhenFileStarts(const QString& name, std::function<void()> action) {
-        actions_[name] = std::move(action);
-    }
-
-    // Once the converter has been started for the file: the run then waits for it. Meant for
-    // the first file (the converter's message file exists from then on).
-    void WhileConverting(const QString& name, std::function<void()> action) {
-        whileConverting_[name] = std::move(action);
-    }
-
-    QList<BarState> states;
-
-  private:
-    void Look() {
-        const BarState now{form_.ProgressBar1->value(), form_.ProgressBar1->text()};
-        if (!now.second.startsWith("Processing: ")) {
-            return;
-        }
-        const QString name = now.second.mid(12);
-        if (states.isEmpty() || states.last() != now) {
-            states.append(now);
-            RunOnce(actions_, name);
-        }
-        if (whileConverting_.contains(name) && ConverterStarted()) {
-            RunOnce(whileConverting_, name);
-        }
-    }
-
-    bool ConverterStarted() const {
-        const QStringList folders =
-            QDir(temporaryFolder_).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        return folders.size() == 1 &&
-               QFile::exists(temporaryFolder_ + "/" + folders[0] + "/converter-message.txt");
-    }
-
-    static void RunOnce(QMap<QString, std::function<void()>>& actions, const QString& name) {
-        const auto it = actions.find(name);
-        if (it != actions.end()) {
-            const auto action = it.value();
-            actions.erase(it);
-            action();
-        }
-    }
-
-    Form1& form_;
-    QString temporaryFolder_;
-    QTimer timer_;
-    QMap<QString, std::function<void()>> actions_;
-    QMap<QString, std::function<void()>> whileConverting_;
-};
-
 void AddRow(Form1& form, const QString& path) {
-    new QTreeWidgetItem(form.ListView1, QStringList{path});
+    AddListRow(form.ListView1, path);
 }
 
 void ChooseOutput(Form1& form, bool besideSource, const QString& folder, int quality) {
@@ -192,6 +130,34 @@ class TestConversionRun : public QObject {
         QCOMPARE(done.title, ApplicationTitle());
         QCOMPARE(done.icon, MessageIcon::None);
         QCOMPARE(done.buttons, MessageButtons::Ok);
+        VerifyIdleAfterRun(form, folders);
+    }
+
+    // The program's own sample pictures, loaded with "Load Sample/Example Files".
+    void convertsTheSampleFiles() {
+        ConversionFolders folders;
+        Form1Harness h;
+        const QString samples = h.programFolder() + "/Samples";
+        QDir().mkpath(samples);
+        const QStringList names =
+            QDir(VANTREL_BIN_DIR "/Samples").entryList({"*.jxr"}, QDir::Files, QDir::Name);
+        QVERIFY(!names.isEmpty());
+        for (const QString& name : names) {
+            QVERIFY(QFile::copy(VANTREL_BIN_DIR "/Samples/" + name, samples + "/" + name));
+        }
+        Form1& form = h.Load();
+        ChooseOutput(form, false, folders.out(), 70);
+        h.prompts.AnswerMessage(MessageAnswer::No);
+        form.PushButton7->click();
+        QCOMPARE(form.ListView1->topLevelItemCount(), names.size());
+        h.prompts.Clear();
+        form.PushButton2->click();
+        QCOMPARE(MessageTexts(h.prompts), QStringList{"Done."});
+        for (const QString& name : names) {
+            const QString base = QFileInfo(name).completeBaseName();
+            QCOMPARE(ConversionFolders::Read(folders.out() + "/" + base + ".jpg"),
+                     folders.Reference(samples + "/" + name, 70));
+        }
         VerifyIdleAfterRun(form, folders);
     }
 
