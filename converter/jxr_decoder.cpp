@@ -223,6 +223,12 @@ JxrDecoder::JxrDecoder(std::span<const std::uint8_t> data, unsigned scaleLog2)
     if (Failed(PixelFormatLookup(&pi, LOOKUP_FORWARD))) {
         damaged();
     }
+    // The bitstream states its own output colour format and depth; when they disagree with the
+    // container's pixel format, jxrlib's output stage asserts. A consistent file never does.
+    if (dec->WMP.wmiI.cfColorFormat != pi.cfColorFormat ||
+        dec->WMP.wmiI.bdBitDepth != pi.bdBitDepth) {
+        damaged();
+    }
     dec->WMP.wmiI.cfColorFormat = pi.cfColorFormat;
     dec->WMP.wmiI.bdBitDepth = pi.bdBitDepth;
     dec->WMP.wmiI.cBitsPerUnit = pi.cbitUnit;

@@ -21,7 +21,9 @@ class SrgbTable {
         }
     }
     float operator()(float linear) const {
-        const float pos = std::clamp(linear, 0.0F, 1.0F) * static_cast<float>(kSize);
+        // Written so that NaN lands on 0 as well.
+        const float clamped = linear > 0.0F ? std::min(linear, 1.0F) : 0.0F;
+        const float pos = clamped * static_cast<float>(kSize);
         const auto i = static_cast<std::size_t>(pos);
         const float frac = pos - static_cast<float>(i);
         return table_[i] + (table_[i + 1] - table_[i]) * frac;
