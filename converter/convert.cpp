@@ -1,12 +1,14 @@
 #include "convert.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <vector>
 
 #include "container.h"
 #include "error.h"
+#include "huffman_optimizer.h"
 #include "input_file.h"
 #include "jpeg_writer.h"
 #include "jxr_decoder.h"
@@ -150,9 +152,19 @@ void convertImage(std::span<const std::uint8_t> data, const ConvertOptions& opti
     }
     settings.exif = container.exif;
     settings.xmp = xmp;
+    // Large pictures get their optimal Huffman tables in a streamed second pass, so memory
+    // stays small whatever the size.
+    const bool streamed =
+        out != nullptr &&
+        coefficientBytes(settings) > static_cast<std::uint64_t>(options.memoryBudgetMb) << 20;
+    settings.optimizeCoding = !streamed;
+    std::optional<ScratchFile> scratch;
+    if (streamed) {
+        scratch.emplace(options.scratchFolder);
+    }
     std::optional<JpegWriter> writer;
     if (out != nullptr) {
-        writer.emplace(out, settings);
+        writer.emplace(streamed ? scratch->file() : out, settings);
     }
 
     const std::uint32_t bandRows = decoder.bandHeight();
@@ -191,6 +203,12 @@ void convertImage(std::span<const std::uint8_t> data, const ConvertOptions& opti
     if (writer) {
         writer->finish();
     }
+    if (streamed) {
+        if (std::fflush(scratch->file()) != 0) {
+            throw ConvertError(ExitCode::OutputUnwritable, std::strerror(errno));
+        }
+        optimizeHuffman(scratch->file(), out);
+    }
 }
 
 void convertFile(const std::string& input, const std::string& output,
@@ -198,8 +216,10 @@ void convertFile(const std::string& input, const std::string& output,
     const InputFile file(input);
     inspectContainer(file.bytes());  // "not JPEG XR" before "already exists"
     SafeOutput target(output);
+    ConvertOptions withScratch = options;
+    withScratch.scratchFolder = folderOf(output);
     try {
-        convertImage(file.bytes(), options, target.file());
+        convertImage(file.bytes(), withScratch, target.file());
     } catch (const ConvertError& e) {
         if (e.code() == ExitCode::OutputUnwritable) {
             target.fail(e.what());

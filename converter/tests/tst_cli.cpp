@@ -314,6 +314,35 @@ class CliTest : public QObject {
         }
     }
 
+    // The streamed Huffman pass gives the very bytes libjpeg's in-memory optimisation gives.
+    void streamedHuffmanTablesMatchLibjpeg_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("quality");
+        QTest::newRow("photo 4:2:0") << "wpf-samples__tulipfarm.wdp" << 80;
+        QTest::newRow("photo 4:4:4") << "wpf-samples__tulipfarm.wdp" << 95;
+        QTest::newRow("metadata and rotation") << "kimageformats__read__orientation6.jxr" << 85;
+        QTest::newRow("HDR") << "hdrimageviewer__Jxr_HdrXboxOne_1025px.jxr" << 90;
+    }
+
+    void streamedHuffmanTablesMatchLibjpeg() {
+        QFETCH(QString, file);
+        QFETCH(int, quality);
+        const QString in = testDataFile(file.toUtf8().constData());
+        const QString a = dir_.filePath("in-memory.jpg");
+        const QString b = dir_.filePath("streamed.jpg");
+        QFile::remove(a);
+        QFile::remove(b);
+        QCOMPARE(runConverter(guiArgs(in, a, quality)).exitCode, 0);
+        QStringList streamed = guiArgs(in, b, quality);
+        streamed.prepend("0");
+        streamed.prepend("--memory-budget");
+        QCOMPARE(runConverter(streamed).exitCode, 0);
+        const QByteArray inMemory = readAll(a);
+        QVERIFY(inMemory.size() > 1000);
+        QCOMPARE(readAll(b), inMemory);
+        QVERIFY(QDir(dir_.path()).entryList({".vantrel-*"}, QDir::Hidden | QDir::Files).isEmpty());
+    }
+
     void metadataCarriedOver() {
         const QString out = dir_.filePath("meta.jpg");
         QCOMPARE(runConverter(guiArgs(testDataFile("kimageformats__read__orientation6.jxr"), out))
