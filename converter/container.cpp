@@ -243,7 +243,7 @@ std::span<const std::uint8_t> blob(std::span<const std::uint8_t> d, const IfdEnt
 
 }  // namespace
 
-ContainerInfo inspectContainer(std::span<const std::uint8_t> d) {
+ContainerInfo readContainer(std::span<const std::uint8_t> d) {
     if (d.size() < 8 || d[0] != 'I' || d[1] != 'I' || d[2] != 0xBC) {
         throw ConvertError(ExitCode::NotJxr, defaultMessage(ExitCode::NotJxr));
     }

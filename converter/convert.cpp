@@ -120,7 +120,7 @@ float measurePeak(std::span<const std::uint8_t> data, const JxrImageInfo& info,
 
 void convertImage(std::span<const std::uint8_t> data, const ConvertOptions& options,
                   std::FILE* out) {
-    const ContainerInfo container = inspectContainer(data);
+    const ContainerInfo container = readContainer(data);
     JxrDecoder decoder(data);
     const JxrImageInfo& info = decoder.info();
     const std::uint32_t width = info.width;
@@ -214,7 +214,7 @@ void convertImage(std::span<const std::uint8_t> data, const ConvertOptions& opti
 void convertFile(const std::string& input, const std::string& output,
                  const ConvertOptions& options) {
     const InputFile file(input);
-    inspectContainer(file.bytes());  // "not JPEG XR" before "already exists"
+    readContainer(file.bytes());  // "not JPEG XR" before "already exists"
     SafeOutput target(output);
     ConvertOptions withScratch = options;
     withScratch.scratchFolder = folderOf(output);

@@ -55,7 +55,8 @@ struct HuffmanTable {
     }
 };
 
-// Optimal code lengths limited to 16 bits (the procedure of the JPEG standard's annex K.2),
+// Optimal code lengths limited to 16 bits (the classic JPEG procedure: merge the two rarest
+// symbols until one tree is left, then move codes longer than 16 bits up the tree),
 // with one reserved symbol so that no code consists of ones only.
 void makeOptimalTable(const std::array<std::uint64_t, 256>& counts, HuffmanTable& table) {
     std::array<std::uint64_t, 257> freq{};
