@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "band_pipeline.h"
 #include "container.h"
 #include "error.h"
 #include "huffman_optimizer.h"
@@ -169,28 +170,28 @@ void convertImage(std::span<const std::uint8_t> data, const ConvertOptions& opti
 
     const std::uint32_t bandRows = decoder.bandHeight();
     const std::size_t rgbStride = 3 * static_cast<std::size_t>(width);
-    BandBuffer band(decoder.bandStride(), bandRows);
     std::vector<std::uint8_t> rgbBand(direct ? 0 : rgbStride * bandRows);
     std::vector<std::uint8_t> whole(oriented ? rgbStride * height : 0);
     std::vector<std::uint8_t*> rows(bandRows);
     RowConverter converter(info, options, peak, width);
 
-    for (std::uint32_t y = 0; y < height; y += bandRows) {
-        const std::uint32_t count = std::min(bandRows, height - y);
-        decoder.decodeBand(y, count, band.data());
-        for (std::uint32_t i = 0; i < count; ++i) {
-            std::uint8_t* src = band.data() + i * decoder.bandStride();
+    BandPipeline pipeline(decoder);
+    for (BandPipeline::Band band = pipeline.next(); band.data != nullptr; band = pipeline.next()) {
+        for (std::uint32_t i = 0; i < band.rows; ++i) {
+            // libjpeg only reads the rows, whatever its prototype says.
+            auto* src = const_cast<std::uint8_t*>(band.data) + i * decoder.bandStride();
             if (direct) {
                 rows[i] = src;
                 continue;
             }
             rows[i] =
-                oriented ? whole.data() + (y + i) * rgbStride : rgbBand.data() + i * rgbStride;
-            converter.convert(src, width, y + i, rows[i]);
+                oriented ? whole.data() + (band.y + i) * rgbStride : rgbBand.data() + i * rgbStride;
+            converter.convert(src, width, band.y + i, rows[i]);
         }
         if (writer && !oriented) {
-            writer->writeRows(rows.data(), count);
+            writer->writeRows(rows.data(), band.rows);
         }
+        pipeline.done();
     }
     if (oriented && writer) {
         std::vector<std::uint8_t> row(3 * static_cast<std::size_t>(size.width));
