@@ -134,6 +134,8 @@ class CliTest : public QObject {
         QTest::newRow("size the file cannot carry") << "@implausible" << 5 << "damaged";
         // Found by the fuzz target: jxrlib reads out of bounds inside its entropy decoder.
         QTest::newRow("decoder crash") << "@crash" << 5 << "damaged";
+        // Also from the fuzz target: an EXIF directory that points back at itself.
+        QTest::newRow("EXIF directory loop") << "@exifloop" << 5 << "damaged";
     }
 
     void refusals() {
@@ -186,6 +188,7 @@ class CliTest : public QObject {
             input.replace(QString("@") + name, dir_.filePath(QString(name) + ".jxr"));
         }
         input.replace("@crash", QStringLiteral(CONVERTER_TEST_DATA_DIR "/decoder-crash.jxr"));
+        input.replace("@exifloop", QStringLiteral(CONVERTER_TEST_DATA_DIR "/exif-loop.jxr"));
         input.replace("@truncated", testDataFile("mimetype__jxr@2024-06-24-ec936e7.jxr"));
         const QString out = dir_.filePath("refused.jpg");
         const RunResult r = runConverter(guiArgs(input, out));
