@@ -4,14 +4,14 @@
 # encoding from memory, timed separately. Runs are interleaved; the table shows medians of wall
 # time, ratios to the floor, and peak memory (max RSS of the whole process tree).
 #
-#   bench/converter_bench.sh            # RUNS=7 QUALITY=90 BENCH_DIR=/tmp/vantrel-bench
+#   bench/converter_bench.sh     # RUNS=7 QUALITY=90 BENCH_DIR=build-bench/inputs (defaults)
 #
 # It makes its inputs once (kept in BENCH_DIR): a 6 MP and a 24 MP photo-like 8-bit image, the
 # 24 MP one again with tiles, and a 4K (3840x2160) 64bppRGBAHalf HDR image.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-work=${BENCH_DIR:-/tmp/vantrel-bench}
+work=${BENCH_DIR:-$root/build-bench/inputs}
 runs=${RUNS:-7}
 quality=${QUALITY:-90}
 

@@ -67,6 +67,13 @@ const std::array kOptions = {
            [](Args& a, std::string_view v) {
                a.convert.pqWhiteNits = parsePositive("--pq-white", v, 10.0F, 10000.0F);
            }},
+    Option{"--memory-budget", "MB",
+           "above this much JPEG coefficient data, optimise Huffman tables in a streamed second "
+           "pass; default 40",
+           [](Args& a, std::string_view v) {
+               a.convert.memoryBudgetMb =
+                   static_cast<int>(parsePositive("--memory-budget", v, 0.0F, 1000000.0F));
+           }},
     Option{"--help", "", "show this help and exit",
            [](Args& a, std::string_view) { a.help = true; }},
     Option{"--version", "", "show the version and exit",

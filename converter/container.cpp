@@ -190,6 +190,22 @@ std::vector<std::uint8_t> buildExif(std::span<const std::uint8_t> d,
     return out;
 }
 
+// jxrlib sizes the EXIF and GPS directories by recursing into every sub-directory pointer
+// with no guard: a pointer back to an enclosing directory recurses until the stack runs out.
+void checkDirectoryTree(std::span<const std::uint8_t> d, std::uint32_t offset,
+                        std::vector<std::uint32_t>& path) {
+    if (std::find(path.begin(), path.end(), offset) != path.end() || path.size() > 8) {
+        damaged();
+    }
+    path.push_back(offset);
+    for (const IfdEntry& e : readEntries(d, offset)) {
+        if (isDirectoryPointer(e.tag)) {
+            checkDirectoryTree(d, e.value, path);
+        }
+    }
+    path.pop_back();
+}
+
 // Refuses entries that make jxrlib assert or misread; see ParsePFDEntry in jxrlib.
 void checkEntry(std::span<const std::uint8_t> d, const IfdEntry& e) {
     switch (e.tag) {
@@ -203,6 +219,12 @@ void checkEntry(std::span<const std::uint8_t> d, const IfdEntry& e) {
                 damaged();
             }
             return;
+        case kTagExifIfd:
+        case kTagGpsIfd: {
+            std::vector<std::uint32_t> path;
+            checkDirectoryTree(d, e.value, path);
+            return;
+        }
         case kTagImageOffset:
         case kTagAlphaOffset:
             if (e.value >= d.size()) {
@@ -243,7 +265,7 @@ std::span<const std::uint8_t> blob(std::span<const std::uint8_t> d, const IfdEnt
 
 }  // namespace
 
-ContainerInfo inspectContainer(std::span<const std::uint8_t> d) {
+ContainerInfo readContainer(std::span<const std::uint8_t> d) {
     if (d.size() < 8 || d[0] != 'I' || d[1] != 'I' || d[2] != 0xBC) {
         throw ConvertError(ExitCode::NotJxr, defaultMessage(ExitCode::NotJxr));
     }

@@ -16,7 +16,7 @@ struct ContainerInfo {
 
 // Throws ConvertError: NotJxr when the signature is not there, Damaged when the directory is
 // broken in a way the decoder would not survive.
-ContainerInfo inspectContainer(std::span<const std::uint8_t> file);
+ContainerInfo readContainer(std::span<const std::uint8_t> file);
 
 // Rewrites tiff:Orientation in an XMP packet to 1 (same length, in place).
 void resetXmpOrientation(std::vector<std::uint8_t>& xmp);

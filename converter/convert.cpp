@@ -1,12 +1,15 @@
 #include "convert.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <vector>
 
+#include "band_pipeline.h"
 #include "container.h"
 #include "error.h"
+#include "huffman_optimizer.h"
 #include "input_file.h"
 #include "jpeg_writer.h"
 #include "jxr_decoder.h"
@@ -118,7 +121,7 @@ float measurePeak(std::span<const std::uint8_t> data, const JxrImageInfo& info,
 
 void convertImage(std::span<const std::uint8_t> data, const ConvertOptions& options,
                   std::FILE* out) {
-    const ContainerInfo container = inspectContainer(data);
+    const ContainerInfo container = readContainer(data);
     JxrDecoder decoder(data);
     const JxrImageInfo& info = decoder.info();
     const std::uint32_t width = info.width;
@@ -150,35 +153,45 @@ void convertImage(std::span<const std::uint8_t> data, const ConvertOptions& opti
     }
     settings.exif = container.exif;
     settings.xmp = xmp;
+    // Large pictures get their optimal Huffman tables in a streamed second pass, so memory
+    // stays small whatever the size.
+    const bool streamed =
+        out != nullptr &&
+        coefficientBytes(settings) > static_cast<std::uint64_t>(options.memoryBudgetMb) << 20;
+    settings.optimizeCoding = !streamed;
+    std::optional<ScratchFile> scratch;
+    if (streamed) {
+        scratch.emplace(options.scratchFolder);
+    }
     std::optional<JpegWriter> writer;
     if (out != nullptr) {
-        writer.emplace(out, settings);
+        writer.emplace(streamed ? scratch->file() : out, settings);
     }
 
     const std::uint32_t bandRows = decoder.bandHeight();
     const std::size_t rgbStride = 3 * static_cast<std::size_t>(width);
-    BandBuffer band(decoder.bandStride(), bandRows);
     std::vector<std::uint8_t> rgbBand(direct ? 0 : rgbStride * bandRows);
     std::vector<std::uint8_t> whole(oriented ? rgbStride * height : 0);
     std::vector<std::uint8_t*> rows(bandRows);
     RowConverter converter(info, options, peak, width);
 
-    for (std::uint32_t y = 0; y < height; y += bandRows) {
-        const std::uint32_t count = std::min(bandRows, height - y);
-        decoder.decodeBand(y, count, band.data());
-        for (std::uint32_t i = 0; i < count; ++i) {
-            std::uint8_t* src = band.data() + i * decoder.bandStride();
+    BandPipeline pipeline(decoder);
+    for (BandPipeline::Band band = pipeline.next(); band.data != nullptr; band = pipeline.next()) {
+        for (std::uint32_t i = 0; i < band.rows; ++i) {
+            // libjpeg only reads the rows, whatever its prototype says.
+            auto* src = const_cast<std::uint8_t*>(band.data) + i * decoder.bandStride();
             if (direct) {
                 rows[i] = src;
                 continue;
             }
             rows[i] =
-                oriented ? whole.data() + (y + i) * rgbStride : rgbBand.data() + i * rgbStride;
-            converter.convert(src, width, y + i, rows[i]);
+                oriented ? whole.data() + (band.y + i) * rgbStride : rgbBand.data() + i * rgbStride;
+            converter.convert(src, width, band.y + i, rows[i]);
         }
         if (writer && !oriented) {
-            writer->writeRows(rows.data(), count);
+            writer->writeRows(rows.data(), band.rows);
         }
+        pipeline.done();
     }
     if (oriented && writer) {
         std::vector<std::uint8_t> row(3 * static_cast<std::size_t>(size.width));
@@ -191,15 +204,23 @@ void convertImage(std::span<const std::uint8_t> data, const ConvertOptions& opti
     if (writer) {
         writer->finish();
     }
+    if (streamed) {
+        if (std::fflush(scratch->file()) != 0) {
+            throw ConvertError(ExitCode::OutputUnwritable, std::strerror(errno));
+        }
+        optimizeHuffman(scratch->file(), out);
+    }
 }
 
 void convertFile(const std::string& input, const std::string& output,
                  const ConvertOptions& options) {
     const InputFile file(input);
-    inspectContainer(file.bytes());  // "not JPEG XR" before "already exists"
+    readContainer(file.bytes());  // "not JPEG XR" before "already exists"
     SafeOutput target(output);
+    ConvertOptions withScratch = options;
+    withScratch.scratchFolder = folderOf(output);
     try {
-        convertImage(file.bytes(), options, target.file());
+        convertImage(file.bytes(), withScratch, target.file());
     } catch (const ConvertError& e) {
         if (e.code() == ExitCode::OutputUnwritable) {
             target.fail(e.what());

@@ -12,6 +12,10 @@ struct ConvertOptions {
     int quality = 90;            // 1..100
     float hdrPeak = 0.0F;        // scRGB level that becomes white; 0 = measure it from the image
     float pqWhiteNits = 203.0F;  // level of 32bppRGB101010 (PQ) content shown as SDR white
+    // Above this many MB of JPEG coefficients, Huffman tables are optimised in a streamed
+    // second pass over a scratch file instead of in memory.
+    int memoryBudgetMb = 40;
+    std::string scratchFolder;  // where that scratch file lives (empty: the system's)
 };
 
 // Decodes `data` and writes the JPEG to `out`. Throws ConvertError. `out` may be null to decode

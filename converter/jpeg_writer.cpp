@@ -78,6 +78,11 @@ bool guardedFinish(j_compress_ptr c) {
     return true;
 }
 
+// 4:2:0 below quality 90, 4:4:4 from 90.
+int lumaSampling(int quality) {
+    return quality < 90 ? 2 : 1;
+}
+
 bool guardedSetup(j_compress_ptr c, const JpegSettings& s) {
     if (setjmp(errorsOf(c).jump) != 0) {
         return false;
@@ -104,10 +109,10 @@ bool guardedSetup(j_compress_ptr c, const JpegSettings& s) {
     }
     jpeg_set_defaults(c);
     jpeg_set_quality(c, std::clamp(s.quality, 1, 100), TRUE);
-    const int sampling = s.quality < 90 ? 2 : 1;
+    const int sampling = lumaSampling(s.quality);
     c->comp_info[0].h_samp_factor = sampling;
     c->comp_info[0].v_samp_factor = sampling;
-    c->optimize_coding = TRUE;
+    c->optimize_coding = s.optimizeCoding ? TRUE : FALSE;
     c->write_JFIF_header = TRUE;
     c->density_unit = 1;  // dots per inch
     c->X_density = static_cast<UINT16>(std::clamp(s.dpiX + 0.5F, 1.0F, 65535.0F));
@@ -137,6 +142,14 @@ struct JpegWriter::State {
         throw ConvertError(ExitCode::OutputUnwritable, reason);
     }
 };
+
+std::uint64_t coefficientBytes(const JpegSettings& s) {
+    const std::uint64_t blocks =
+        ((std::uint64_t{s.width} + 15) / 16) * ((std::uint64_t{s.height} + 15) / 16);
+    // Per 16x16 area: four luma blocks, plus four or one per chroma component; 128 bytes each.
+    const std::uint64_t perArea = lumaSampling(s.quality) == 1 ? 12 : 6;
+    return blocks * perArea * 128;
+}
 
 JpegWriter::JpegWriter(std::FILE* out, const JpegSettings& s) : state_(std::make_unique<State>()) {
     State& st = *state_;

@@ -21,7 +21,13 @@ struct JpegSettings {
     std::span<const std::uint8_t> icc;
     std::span<const std::uint8_t> exif;  // a TIFF block, written as APP1 "Exif"
     std::span<const std::uint8_t> xmp;
+    // Optimal Huffman tables make libjpeg keep every coefficient in memory; without them the
+    // caller runs optimizeHuffman() over the result.
+    bool optimizeCoding = true;
 };
+
+// Bytes libjpeg keeps for the whole picture when it optimises Huffman tables itself.
+std::uint64_t coefficientBytes(const JpegSettings& settings);
 
 // Every libjpeg failure becomes a ConvertError(OutputUnwritable) whose text is the reason;
 // libjpeg's own exit handler is never used.

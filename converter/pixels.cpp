@@ -83,7 +83,7 @@ void decodePacked(const PixelFormat& f, const RowDecodeOptions& o, const std::ui
                 break;
             }
             case SampleKind::Bit1: {
-                const bool bit = ((src[x / 8] >> (7 - (x % 8))) & 1U) != 0;
+                const bool bit = ((static_cast<unsigned>(src[x / 8]) >> (7U - x % 8U)) & 1U) != 0;
                 r = g = b = (bit != o.blackWhiteInverted) ? 1.0F : 0.0F;
                 break;
             }

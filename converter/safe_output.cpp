@@ -21,14 +21,6 @@ namespace {
 
 enum class MoveResult { Moved, Exists, Failed };
 
-std::string folderOf(const std::string& path) {
-    const auto slash = path.find_last_of("/\\");
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 #ifdef _WIN32
 MoveResult moveNoReplace(const std::string& from, const std::string& to) {
     // Without MOVEFILE_REPLACE_EXISTING the move fails when the target exists.
@@ -60,6 +52,36 @@ MoveResult moveNoReplace(const std::string& from, const std::string& to) {
 #endif
 
 }  // namespace
+
+std::string folderOf(const std::string& path) {
+    const auto slash = path.find_last_of("/\\");
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+ScratchFile::ScratchFile(const std::string& folder) {
+#ifdef _WIN32
+    file_.reset(std::tmpfile());
+#else
+    std::string pattern =
+        (folder.empty() ? std::string("/tmp") : folder) + "/.vantrel-scratch-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd >= 0) {
+        ::unlink(name.data());
+        file_.reset(::fdopen(fd, "w+b"));
+        if (!file_) {
+            ::close(fd);
+        }
+    }
+#endif
+    if (!file_) {
+        throw ConvertError(ExitCode::OutputUnwritable, std::strerror(errno));
+    }
+}
 
 bool pathExists(const std::string& path) {
 #ifdef _WIN32

@@ -43,4 +43,21 @@ class SafeOutput {
     bool committed_ = false;
 };
 
+// A nameless scratch file in `folder` (created, then unlinked at once, so nothing is ever
+// left behind); it disappears when closed. Throws ConvertError(OutputUnwritable).
+class ScratchFile {
+  public:
+    explicit ScratchFile(const std::string& folder);
+    std::FILE* file() const { return file_.get(); }
+
+  private:
+    struct FileClose {
+        void operator()(std::FILE* f) const noexcept { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, FileClose> file_;
+};
+
+// The folder part of a path ("." when there is none).
+std::string folderOf(const std::string& path);
+
 }  // namespace vantrel

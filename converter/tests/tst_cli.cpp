@@ -134,6 +134,8 @@ class CliTest : public QObject {
         QTest::newRow("size the file cannot carry") << "@implausible" << 5 << "damaged";
         // Found by the fuzz target: jxrlib reads out of bounds inside its entropy decoder.
         QTest::newRow("decoder crash") << "@crash" << 5 << "damaged";
+        // Also from the fuzz target: an EXIF directory that points back at itself.
+        QTest::newRow("EXIF directory loop") << "@exifloop" << 5 << "damaged";
     }
 
     void refusals() {
@@ -186,6 +188,7 @@ class CliTest : public QObject {
             input.replace(QString("@") + name, dir_.filePath(QString(name) + ".jxr"));
         }
         input.replace("@crash", QStringLiteral(CONVERTER_TEST_DATA_DIR "/decoder-crash.jxr"));
+        input.replace("@exifloop", QStringLiteral(CONVERTER_TEST_DATA_DIR "/exif-loop.jxr"));
         input.replace("@truncated", testDataFile("mimetype__jxr@2024-06-24-ec936e7.jxr"));
         const QString out = dir_.filePath("refused.jpg");
         const RunResult r = runConverter(guiArgs(input, out));
@@ -312,6 +315,35 @@ class CliTest : public QObject {
             const int oy = static_cast<int>(fy * j.height);
             QCOMPARE(classAt(j, ox, oy), expectedClass(ox, oy));
         }
+    }
+
+    // The streamed Huffman pass gives the very bytes libjpeg's in-memory optimisation gives.
+    void streamedHuffmanTablesMatchLibjpeg_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("quality");
+        QTest::newRow("photo 4:2:0") << "wpf-samples__tulipfarm.wdp" << 80;
+        QTest::newRow("photo 4:4:4") << "wpf-samples__tulipfarm.wdp" << 95;
+        QTest::newRow("metadata and rotation") << "kimageformats__read__orientation6.jxr" << 85;
+        QTest::newRow("HDR") << "hdrimageviewer__Jxr_HdrXboxOne_1025px.jxr" << 90;
+    }
+
+    void streamedHuffmanTablesMatchLibjpeg() {
+        QFETCH(QString, file);
+        QFETCH(int, quality);
+        const QString in = testDataFile(file.toUtf8().constData());
+        const QString a = dir_.filePath("in-memory.jpg");
+        const QString b = dir_.filePath("streamed.jpg");
+        QFile::remove(a);
+        QFile::remove(b);
+        QCOMPARE(runConverter(guiArgs(in, a, quality)).exitCode, 0);
+        QStringList streamed = guiArgs(in, b, quality);
+        streamed.prepend("0");
+        streamed.prepend("--memory-budget");
+        QCOMPARE(runConverter(streamed).exitCode, 0);
+        const QByteArray inMemory = readAll(a);
+        QVERIFY(inMemory.size() > 1000);
+        QCOMPARE(readAll(b), inMemory);
+        QVERIFY(QDir(dir_.path()).entryList({".vantrel-*"}, QDir::Hidden | QDir::Files).isEmpty());
     }
 
     void metadataCarriedOver() {

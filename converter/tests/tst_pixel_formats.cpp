@@ -16,7 +16,7 @@ constexpr std::uint32_t kWidth = 64;
 constexpr std::uint32_t kHeight = 48;
 
 // How the test stores one format: sample encoding, channel order, alpha handling.
-struct FormatSpec {
+struct FormatCase {
     const char* name;
     const char* kind;   // u8 u16 fix16 fix32 half float 555 565 101010 rgbe bw
     const char* order;  // letters: R G B A Y(gray) C M K(cmyk; "C M Y K" use c,m,y,k) x(pad)
@@ -63,12 +63,12 @@ void putSample(const std::string& kind, std::vector<std::uint8_t>& buf, std::siz
 }
 
 // Builds the stored pixels and the expected 8-bit RGB output for one format.
-void build(const FormatSpec& spec, JxrFixture& fx, std::vector<std::uint8_t>& expected) {
-    const std::string kind = spec.kind;
-    const std::string order = spec.order;
-    const std::size_t rowBytes = jxrRowBytes(spec.name, kWidth);
+void build(const FormatCase& format, JxrFixture& fx, std::vector<std::uint8_t>& expected) {
+    const std::string kind = format.kind;
+    const std::string order = format.order;
+    const std::size_t rowBytes = jxrRowBytes(format.name, kWidth);
     QVERIFY(rowBytes > 0);
-    fx.format = spec.name;
+    fx.format = format.name;
     fx.width = kWidth;
     fx.height = kHeight;
     fx.pixels.assign(rowBytes * kHeight, 0);
@@ -97,7 +97,7 @@ void build(const FormatSpec& spec, JxrFixture& fx, std::vector<std::uint8_t>& ex
             float stored[3];
             for (int c = 0; c < 3; ++c) {
                 stored[c] = linear ? srgbDecodeRef(coded[c]) : coded[c];
-                if (spec.premultiplied) {
+                if (format.premultiplied) {
                     stored[c] *= a;
                 }
             }
@@ -191,7 +191,7 @@ void build(const FormatSpec& spec, JxrFixture& fx, std::vector<std::uint8_t>& ex
     }
 }
 
-const FormatSpec kSpecs[] = {
+const FormatCase kFormatCases[] = {
     {"BlackWhite", "bw", "Y", false},
     {"8bppGray", "u8", "Y", false},
     {"16bppGray", "u16", "Y", false},
@@ -240,33 +240,34 @@ class PixelFormatsTest : public QObject {
 
   private slots:
     void formats_data() {
-        QTest::addColumn<int>("spec");
+        QTest::addColumn<int>("formatCase");
         QTest::addColumn<int>("alphaMode");
         QTest::addColumn<bool>("blackIsOne");
-        for (int i = 0; i < static_cast<int>(std::size(kSpecs)); ++i) {
-            const std::string order = kSpecs[i].order;
+        for (int i = 0; i < static_cast<int>(std::size(kFormatCases)); ++i) {
+            const std::string order = kFormatCases[i].order;
             if (order.find('A') != std::string::npos) {
-                QTest::newRow((std::string(kSpecs[i].name) + " planar").c_str()) << i << 2 << false;
-                QTest::newRow((std::string(kSpecs[i].name) + " interleaved").c_str())
+                QTest::newRow((std::string(kFormatCases[i].name) + " planar").c_str())
+                    << i << 2 << false;
+                QTest::newRow((std::string(kFormatCases[i].name) + " interleaved").c_str())
                     << i << 3 << false;
             } else {
-                QTest::newRow(kSpecs[i].name) << i << 0 << false;
+                QTest::newRow(kFormatCases[i].name) << i << 0 << false;
             }
         }
         QTest::newRow("BlackWhite 0 is white") << 0 << 0 << true;
     }
 
     void formats() {
-        QFETCH(int, spec);
+        QFETCH(int, formatCase);
         QFETCH(int, alphaMode);
         QFETCH(bool, blackIsOne);
         JxrFixture fx;
         fx.alphaMode = alphaMode == 0 ? 2 : alphaMode;
         fx.blackIsOne = blackIsOne;
         std::vector<std::uint8_t> expected;
-        build(kSpecs[spec], fx, expected);
-        const QString in =
-            dir_.filePath(QString("in-%1-%2-%3.jxr").arg(spec).arg(alphaMode).arg(blackIsOne));
+        build(kFormatCases[formatCase], fx, expected);
+        const QString in = dir_.filePath(
+            QString("in-%1-%2-%3.jxr").arg(formatCase).arg(alphaMode).arg(blackIsOne));
         const QString out = in + ".jpg";
         QVERIFY2(writeJxr(in.toStdString(), fx), "jxrlib could not encode the fixture");
         const RunResult r = runConverter(guiArgs(in, out, 95));
@@ -277,7 +278,7 @@ class PixelFormatsTest : public QObject {
         QCOMPARE(jpeg.width, static_cast<int>(kWidth));
         QCOMPARE(jpeg.height, static_cast<int>(kHeight));
         const double quality = psnr(jpeg.rgb, expected);
-        const double floor = std::string(kSpecs[spec].kind) == "bw" ? 24.0 : 34.0;
+        const double floor = std::string(kFormatCases[formatCase].kind) == "bw" ? 24.0 : 34.0;
         QVERIFY2(quality >= floor, qPrintable(QString("PSNR %1 dB").arg(quality)));
     }
 

@@ -1,0 +1,76 @@
+#include "band_pipeline.h"
+
+namespace vantrel {
+
+BandPipeline::BandPipeline(JxrDecoder& decoder, std::size_t slots) : decoder_(decoder) {
+    const std::uint32_t rows = decoder.bandHeight();
+    bands_ = (decoder.outputHeight() + rows - 1) / rows;
+    for (std::size_t i = 0; i < slots; ++i) {
+        // Aligned to 128 bytes, the way jxrlib's fast output path wants it.
+        storage_.emplace_back(decoder.bandStride() * rows + 128);
+        const auto address = reinterpret_cast<std::uintptr_t>(storage_.back().data());
+        slots_.push_back(storage_.back().data() + (128 - address % 128) % 128);
+    }
+    worker_ = std::thread([this] { work(); });
+}
+
+BandPipeline::~BandPipeline() {
+    {
+        const std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    changed_.notify_all();
+    worker_.join();
+}
+
+void BandPipeline::work() {
+    const std::uint32_t rows = decoder_.bandHeight();
+    for (std::uint32_t band = 0; band < bands_; ++band) {
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return stop_ || band - consumed_ < slots_.size(); });
+            if (stop_) {
+                return;
+            }
+        }
+        try {
+            const std::uint32_t y = band * rows;
+            decoder_.decodeBand(y, std::min(rows, decoder_.outputHeight() - y),
+                                slots_[band % slots_.size()]);
+        } catch (...) {
+            const std::lock_guard lock(mutex_);
+            error_ = std::current_exception();
+            changed_.notify_all();
+            return;
+        }
+        {
+            const std::lock_guard lock(mutex_);
+            produced_ = band + 1;
+        }
+        changed_.notify_all();
+    }
+}
+
+BandPipeline::Band BandPipeline::next() {
+    std::unique_lock lock(mutex_);
+    if (consumed_ == bands_) {
+        return {};
+    }
+    changed_.wait(lock, [&] { return produced_ > consumed_ || error_; });
+    if (produced_ == consumed_) {
+        std::rethrow_exception(error_);
+    }
+    const std::uint32_t rows = decoder_.bandHeight();
+    const std::uint32_t y = consumed_ * rows;
+    return {slots_[consumed_ % slots_.size()], y, std::min(rows, decoder_.outputHeight() - y)};
+}
+
+void BandPipeline::done() {
+    {
+        const std::lock_guard lock(mutex_);
+        ++consumed_;
+    }
+    changed_.notify_all();
+}
+
+}  // namespace vantrel

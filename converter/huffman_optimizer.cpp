@@ -1,0 +1,393 @@
+#include "huffman_optimizer.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "error.h"
+#include "huffman_table.h"
+
+namespace vantrel {
+namespace {
+
+[[noreturn]] void ioError() {
+    throw ConvertError(ExitCode::OutputUnwritable, std::strerror(errno != 0 ? errno : EIO));
+}
+[[noreturn]] void badStream() {
+    throw ConvertError(ExitCode::Damaged, "the intermediate JPEG could not be read back");
+}
+
+class ByteReader {
+  public:
+    explicit ByteReader(std::FILE* f) : file_(f) {}
+    int get() {
+        if (pos_ == end_) {
+            end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+            pos_ = 0;
+            if (end_ == 0) {
+                if (std::ferror(file_) != 0) {
+                    ioError();
+                }
+                return -1;
+            }
+        }
+        return buffer_[pos_++];
+    }
+    int need() {
+        const int c = get();
+        if (c < 0) {
+            badStream();
+        }
+        return c;
+    }
+
+  private:
+    std::FILE* file_;
+    std::array<std::uint8_t, 1 << 16> buffer_{};
+    std::size_t pos_ = 0;
+    std::size_t end_ = 0;
+};
+
+// Entropy-coded data: removes the stuffed zero after 0xFF and stops at a marker.
+class BitReader {
+  public:
+    explicit BitReader(ByteReader& r) : in_(r) {}
+    std::uint32_t peek16() {
+        fill();
+        return static_cast<std::uint32_t>(acc_ >> (count_ - 16)) & 0xFFFFU;
+    }
+    void skip(unsigned n) { count_ -= n; }
+    std::uint32_t take(unsigned n) {
+        if (n == 0) {
+            return 0;
+        }
+        fill();
+        count_ -= n;
+        return static_cast<std::uint32_t>(acc_ >> count_) & ((1U << n) - 1);
+    }
+    int marker() const { return marker_; }
+
+  private:
+    void fill() {
+        while (count_ <= 48) {
+            int byte = 0xFF;  // past a marker, feed ones (a padding pattern)
+            if (marker_ < 0) {
+                byte = in_.need();
+                if (byte == 0xFF) {
+                    const int next = in_.need();
+                    if (next != 0) {
+                        marker_ = next;
+                        byte = 0xFF;
+                    }
+                }
+            }
+            acc_ = (acc_ << 8) | static_cast<std::uint64_t>(byte);
+            count_ += 8;
+        }
+    }
+    ByteReader& in_;
+    std::uint64_t acc_ = 0;
+    unsigned count_ = 0;
+    int marker_ = -1;
+};
+
+class BitWriter {
+  public:
+    explicit BitWriter(std::FILE* f) : file_(f) {}
+    void put(std::uint32_t bits, unsigned n) {
+        acc_ = (acc_ << n) | (bits & ((1U << n) - 1U));
+        count_ += n;
+        while (count_ >= 8) {
+            count_ -= 8;
+            byte(static_cast<std::uint8_t>(acc_ >> count_));
+        }
+    }
+    void flush() {
+        if (count_ > 0) {
+            put(0x7F, 8 - count_);  // pad with ones
+        }
+        write();
+    }
+    void raw(const std::uint8_t* p, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            out_.push_back(p[i]);
+        }
+        if (out_.size() >= 1 << 16) {
+            write();
+        }
+    }
+
+  private:
+    void byte(std::uint8_t b) {
+        out_.push_back(b);
+        if (b == 0xFF) {
+            out_.push_back(0);
+        }
+        if (out_.size() >= 1 << 16) {
+            write();
+        }
+    }
+    void write() {
+        if (!out_.empty() && std::fwrite(out_.data(), 1, out_.size(), file_) != out_.size()) {
+            ioError();
+        }
+        out_.clear();
+    }
+    std::FILE* file_;
+    std::vector<std::uint8_t> out_;
+    std::uint64_t acc_ = 0;
+    unsigned count_ = 0;
+};
+
+struct Component {
+    int id = 0;
+    int h = 1;
+    int v = 1;
+    int dcTable = 0;
+    int acTable = 0;
+};
+
+struct Layout {
+    int width = 0;
+    int height = 0;
+    std::vector<Component> components;
+    std::array<HuffmanTable, 4> dc;
+    std::array<HuffmanTable, 4> ac;
+    std::vector<std::uint8_t> headers;  // everything before the first DHT/SOS, DHT left out
+    std::vector<std::uint8_t> sos;      // the SOS segment with its marker
+};
+
+// Reads markers up to the start of the scan; the reader is then at the entropy data.
+Layout readHeaders(ByteReader& in) {
+    Layout layout;
+    if (in.need() != 0xFF || in.need() != 0xD8) {
+        badStream();
+    }
+    layout.headers = {0xFF, 0xD8};
+    for (;;) {
+        if (in.need() != 0xFF) {
+            badStream();
+        }
+        const int marker = in.need();
+        const int length = (in.need() << 8) | in.need();
+        if (length < 2) {
+            badStream();
+        }
+        std::vector<std::uint8_t> body(static_cast<std::size_t>(length - 2));
+        for (auto& b : body) {
+            b = static_cast<std::uint8_t>(in.need());
+        }
+        const std::vector<std::uint8_t> segment = [&] {
+            std::vector<std::uint8_t> s = {0xFF, static_cast<std::uint8_t>(marker),
+                                           static_cast<std::uint8_t>(length >> 8),
+                                           static_cast<std::uint8_t>(length & 0xFF)};
+            s.insert(s.end(), body.begin(), body.end());
+            return s;
+        }();
+        if (marker == 0xC4) {  // DHT: one or more tables
+            std::size_t p = 0;
+            while (p < body.size()) {
+                const int tc = body[p] >> 4;
+                const int th = body[p] & 15;
+                if (th > 3 || p + 17 > body.size()) {
+                    badStream();
+                }
+                HuffmanTable& t = tc == 0 ? layout.dc[static_cast<std::size_t>(th)]
+                                          : layout.ac[static_cast<std::size_t>(th)];
+                t = HuffmanTable{};
+                std::size_t total = 0;
+                for (std::size_t l = 1; l <= 16; ++l) {
+                    t.bits[l] = body[p + l];
+                    total += t.bits[l];
+                }
+                p += 17;
+                if (p + total > body.size()) {
+                    badStream();
+                }
+                t.values.assign(body.begin() + static_cast<std::ptrdiff_t>(p),
+                                body.begin() + static_cast<std::ptrdiff_t>(p + total));
+                p += total;
+                if (!t.build()) {
+                    badStream();
+                }
+            }
+            continue;
+        }
+        if (marker == 0xC0 || marker == 0xC1) {  // baseline / extended sequential Huffman
+            if (body.size() < 6) {
+                badStream();
+            }
+            layout.height = (body[1] << 8) | body[2];
+            layout.width = (body[3] << 8) | body[4];
+            const int n = body[5];
+            if (body.size() < static_cast<std::size_t>(6 + 3 * n)) {
+                badStream();
+            }
+            for (int i = 0; i < n; ++i) {
+                const std::size_t at = 6 + 3 * static_cast<std::size_t>(i);
+                layout.components.push_back({body[at], body[at + 1] >> 4, body[at + 1] & 15, 0, 0});
+            }
+        } else if (marker == 0xDA) {
+            const int n = body.empty() ? 0 : body[0];
+            if (n != static_cast<int>(layout.components.size()) ||
+                body.size() < static_cast<std::size_t>(1 + 2 * n)) {
+                badStream();  // only the single interleaved scan libjpeg writes by default
+            }
+            for (int i = 0; i < n; ++i) {
+                const std::size_t at = 1 + 2 * static_cast<std::size_t>(i);
+                layout.components[static_cast<std::size_t>(i)].dcTable = body[at + 1] >> 4;
+                layout.components[static_cast<std::size_t>(i)].acTable = body[at + 1] & 3;
+            }
+            layout.sos = segment;
+            return layout;
+        } else if (marker == 0xDD || (marker >= 0xC2 && marker <= 0xCF)) {
+            badStream();  // restart intervals, progressive or arithmetic coding: not ours
+        }
+        layout.headers.insert(layout.headers.end(), segment.begin(), segment.end());
+    }
+}
+
+// Walks every block of the scan, calling onSymbol(table, symbol, extraBits, extraCount).
+template <typename F>
+void walkScan(const Layout& layout, BitReader& bits, F&& onSymbol) {
+    int hmax = 1;
+    int vmax = 1;
+    for (const Component& c : layout.components) {
+        hmax = std::max(hmax, c.h);
+        vmax = std::max(vmax, c.v);
+    }
+    const long mcus = static_cast<long>((layout.width + 8 * hmax - 1) / (8 * hmax)) *
+                      ((layout.height + 8 * vmax - 1) / (8 * vmax));
+    auto decode = [&](const HuffmanTable& t) {
+        const std::uint16_t entry = t.lookup[bits.peek16()];
+        const unsigned length = entry >> 8;
+        if (length == 0) {
+            badStream();
+        }
+        bits.skip(length);
+        return static_cast<std::uint8_t>(entry & 0xFF);
+    };
+    for (long m = 0; m < mcus; ++m) {
+        for (std::size_t ci = 0; ci < layout.components.size(); ++ci) {
+            const Component& c = layout.components[ci];
+            const HuffmanTable& dc = layout.dc[static_cast<std::size_t>(c.dcTable)];
+            const HuffmanTable& ac = layout.ac[static_cast<std::size_t>(c.acTable)];
+            for (int b = 0; b < c.h * c.v; ++b) {
+                const std::uint8_t s = decode(dc);
+                if (s > 15) {
+                    badStream();
+                }
+                onSymbol(0, c.dcTable, s, bits.take(s), s);
+                for (int k = 1; k < 64;) {
+                    const std::uint8_t rs = decode(ac);
+                    const unsigned size = rs & 15U;
+                    onSymbol(1, c.acTable, rs, bits.take(size), size);
+                    if (size == 0) {
+                        if (rs != 0xF0) {
+                            break;  // end of block
+                        }
+                        k += 16;
+                    } else {
+                        k += (rs >> 4) + 1;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// In libjpeg's order: per component of the scan, its DC table then its AC table, each once.
+void writeTables(const Layout& layout, const std::array<HuffmanTable, 4>& dc,
+                 const std::array<HuffmanTable, 4>& ac, BitWriter& out) {
+    std::array<bool, 4> dcDone{};
+    std::array<bool, 4> acDone{};
+    auto emit = [&](int cls, std::size_t id, const HuffmanTable& t) {
+        const std::size_t length = 2 + 1 + 16 + t.values.size();
+        std::vector<std::uint8_t> seg = {
+            0xFF, 0xC4, static_cast<std::uint8_t>(length >> 8),
+            static_cast<std::uint8_t>(length & 0xFF),
+            static_cast<std::uint8_t>((cls << 4) | static_cast<int>(id))};
+        seg.insert(seg.end(), t.bits.begin() + 1, t.bits.end());
+        seg.insert(seg.end(), t.values.begin(), t.values.end());
+        out.raw(seg.data(), seg.size());
+    };
+    for (const Component& c : layout.components) {
+        const auto d = static_cast<std::size_t>(c.dcTable);
+        const auto a = static_cast<std::size_t>(c.acTable);
+        if (!dcDone[d]) {
+            emit(0, d, dc[d]);
+            dcDone[d] = true;
+        }
+        if (!acDone[a]) {
+            emit(1, a, ac[a]);
+            acDone[a] = true;
+        }
+    }
+}
+
+}  // namespace
+
+void optimizeHuffman(std::FILE* in, std::FILE* out) {
+    std::array<std::array<std::uint64_t, 256>, 4> dcCounts{};
+    std::array<std::array<std::uint64_t, 256>, 4> acCounts{};
+    std::array<bool, 4> dcUsed{};
+    std::array<bool, 4> acUsed{};
+    {
+        std::rewind(in);
+        ByteReader bytes(in);
+        const Layout layout = readHeaders(bytes);
+        for (const Component& c : layout.components) {
+            if (!layout.dc[static_cast<std::size_t>(c.dcTable)].present ||
+                !layout.ac[static_cast<std::size_t>(c.acTable)].present) {
+                badStream();
+            }
+            dcUsed[static_cast<std::size_t>(c.dcTable)] = true;
+            acUsed[static_cast<std::size_t>(c.acTable)] = true;
+        }
+        BitReader bits(bytes);
+        walkScan(layout, bits,
+                 [&](int cls, int table, std::uint8_t symbol, std::uint32_t, unsigned) {
+                     auto& counts = cls == 0 ? dcCounts : acCounts;
+                     ++counts[static_cast<std::size_t>(table)][symbol];
+                 });
+    }
+    std::array<HuffmanTable, 4> dc;
+    std::array<HuffmanTable, 4> ac;
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (dcUsed[i]) {
+            makeOptimalTable(dcCounts[i], dc[i]);
+        }
+        if (acUsed[i]) {
+            makeOptimalTable(acCounts[i], ac[i]);
+        }
+    }
+    std::rewind(in);
+    ByteReader bytes(in);
+    const Layout layout = readHeaders(bytes);
+    BitWriter writer(out);
+    writer.raw(layout.headers.data(), layout.headers.size());
+    writeTables(layout, dc, ac, writer);
+    writer.raw(layout.sos.data(), layout.sos.size());
+    BitReader bits(bytes);
+    walkScan(
+        layout, bits,
+        [&](int cls, int table, std::uint8_t symbol, std::uint32_t extra, unsigned extraCount) {
+            const HuffmanTable& t = cls == 0 ? dc[static_cast<std::size_t>(table)]
+                                             : ac[static_cast<std::size_t>(table)];
+            writer.put(t.code[symbol], t.length[symbol]);
+            if (extraCount > 0) {
+                writer.put(extra, extraCount);
+            }
+        });
+    writer.flush();
+    const std::uint8_t eoi[2] = {0xFF, 0xD9};
+    if (std::fwrite(eoi, 1, 2, out) != 2) {
+        ioError();
+    }
+}
+
+}  // namespace vantrel
