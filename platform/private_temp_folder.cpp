@@ -1,7 +1,19 @@
 #include "platform/private_temp_folder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#endif
 
 namespace vantrel {
 
@@ -10,11 +22,57 @@ QString TemporaryFolder() {
     return temp.isEmpty() ? QDir::tempPath() : temp;
 }
 
+namespace {
+
+bool ProcessIsAlive(qint64 pid) {
+#ifdef _WIN32
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+    if (process == nullptr) {
+        return GetLastError() == ERROR_ACCESS_DENIED;
+    }
+    const bool alive = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    CloseHandle(process);
+    return alive;
+#else
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+#endif
+}
+
+bool OwnedByMe(const QFileInfo& info) {
+#ifdef _WIN32
+    Q_UNUSED(info);
+    return true;  // the user's own temporary folder
+#else
+    return info.ownerId() == ::getuid();
+#endif
+}
+
+}  // namespace
+
+void RemoveAbandonedFolders(const QString& temporaryFolder) {
+    static const QRegularExpression name(QStringLiteral("^vantrel-(\\d+)-.+$"));
+    const qint64 me = QCoreApplication::applicationPid();
+    const QDir temp(temporaryFolder);
+    for (const QFileInfo& entry :
+         temp.entryInfoList({QStringLiteral("vantrel-*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const auto match = name.match(entry.fileName());
+        if (!match.hasMatch() || entry.isSymLink() || !OwnedByMe(entry)) {
+            continue;
+        }
+        const qint64 pid = match.captured(1).toLongLong();
+        if (pid != me && !ProcessIsAlive(pid)) {
+            QDir(entry.filePath()).removeRecursively();
+        }
+    }
+}
+
 std::optional<PrivateTempFolder> PrivateTempFolder::Create(QString* error) {
+    RemoveAbandonedFolders(TemporaryFolder());
     // The name is unique and made with the owner-only mode in one step, so no other user can
     // have it ready first.
-    auto dir =
-        std::make_unique<QTemporaryDir>(TemporaryFolder() + QStringLiteral("/vantrel-XXXXXX"));
+    auto dir = std::make_unique<QTemporaryDir>(TemporaryFolder() + QStringLiteral("/vantrel-") +
+                                               QString::number(QCoreApplication::applicationPid()) +
+                                               QStringLiteral("-XXXXXX"));
     if (!dir->isValid()) {
         if (error != nullptr) {
             *error = dir->errorString();

@@ -12,7 +12,9 @@ QString TemporaryFolder();
 
 // A fresh folder inside the temporary folder that only this user can enter (mode 0700 where
 // the platform has modes). Nobody else can place or swap a file in it, and two copies of the
-// program never share one. Removed with everything in it when the object goes.
+// program never share one. Removed with everything in it when the object goes. Its name
+// carries the process id, so folders left by a program that ended mid-run (closing the window
+// ends it at once) are found and removed by the next one.
 class PrivateTempFolder {
   public:
     // Empty with a reason in `error` when the folder cannot be made.
@@ -33,6 +35,9 @@ class PrivateTempFolder {
     explicit PrivateTempFolder(std::unique_ptr<QTemporaryDir> dir) : dir_(std::move(dir)) {}
     std::unique_ptr<QTemporaryDir> dir_;
 };
+
+// Removes the folders that ended programs of this user left in `temporaryFolder`.
+void RemoveAbandonedFolders(const QString& temporaryFolder);
 
 // Lets only the owner read, write and run the file. False when the file system refuses.
 bool MakeOwnerOnlyExecutable(const QString& path);

@@ -1,0 +1,73 @@
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "platform/private_temp_folder.h"
+
+using namespace vantrel;
+
+class TestPrivateTempFolder : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void ownerOnlyAndRemovedWithTheObject() {
+        QTemporaryDir temp;
+        qputenv("TEMP", temp.path().toUtf8());
+        QString path;
+        {
+            auto folder = PrivateTempFolder::Create();
+            QVERIFY(folder.has_value());
+            path = folder->Path();
+            QVERIFY(path.startsWith(temp.path() + "/vantrel-" +
+                                    QString::number(QCoreApplication::applicationPid()) + "-"));
+            const auto permissions = QFile::permissions(path);
+            const auto owner =
+                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+            QCOMPARE(permissions & owner, owner);
+            QCOMPARE(permissions & 0x0077, QFileDevice::Permissions());  // group, others
+        }
+        QVERIFY(!QFileInfo::exists(path));
+        qunsetenv("TEMP");
+    }
+
+    // A program closed mid-run leaves its folder; the next one removes it, and nothing else.
+    void abandonedFoldersAreRemoved() {
+        QProcess ended;
+        ended.start("true", {});
+        QVERIFY(ended.waitForStarted());
+        const qint64 deadPid = ended.processId();
+        QVERIFY(ended.waitForFinished());
+
+        QProcess running;
+        running.start("sleep", {"30"});
+        QVERIFY(running.waitForStarted());
+
+        QTemporaryDir temp;
+        const QDir dir(temp.path());
+        const QString abandoned = QString("vantrel-%1-abc123").arg(deadPid);
+        const QString live = QString("vantrel-%1-def456").arg(running.processId());
+        const QString mine = QString("vantrel-%1-ghi789").arg(QCoreApplication::applicationPid());
+        for (const QString& name : {abandoned, live, mine, QString("vantrel-notours"),
+                                    QString("other-%1-x").arg(deadPid)}) {
+            QVERIFY(dir.mkpath(name));
+            QFile f(dir.filePath(name + "/nconvert.exe"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+
+        RemoveAbandonedFolders(temp.path());
+        running.kill();
+        running.waitForFinished();
+
+        QVERIFY(!dir.exists(abandoned));
+        QVERIFY(dir.exists(live));
+        QVERIFY(dir.exists(mine));
+        QVERIFY(dir.exists("vantrel-notours"));
+        QVERIFY(dir.exists(QString("other-%1-x").arg(deadPid)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPrivateTempFolder)
+#include "test_private_temp_folder.moc"
