@@ -4,7 +4,7 @@
 
 #include "app/form1.h"
 #include "platform/qt_prompts.h"
-#include "platform/special_folders.h"
+#include "platform/known_folders.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);

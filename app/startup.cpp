@@ -9,7 +9,7 @@
 #include "common/config.h"
 #include "common/path_style.h"
 #include "platform/prompts.h"
-#include "platform/special_folders.h"
+#include "platform/known_folders.h"
 
 namespace vantrel {
 

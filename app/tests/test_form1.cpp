@@ -15,7 +15,7 @@
 #include "common/app_title.h"
 #include "common/config.h"
 #include "common/error_report.h"
-#include "platform/special_folders.h"
+#include "platform/known_folders.h"
 
 using namespace vantrel;
 using vantrel::testing::Form1Harness;
