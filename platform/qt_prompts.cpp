@@ -3,11 +3,38 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QUrl>
+#include <algorithm>
 
 namespace vantrel {
+
+namespace {
+
+// Multi-select only exists in the toolkit's "existing files" mode, which refuses a name typed
+// by hand for a file that is not there. The program asks for no such test: a typed name comes
+// back as it stands. Folders still open as the toolkit does it.
+class OpenFilesDialog final : public QFileDialog {
+  public:
+    using QFileDialog::QFileDialog;
+
+  protected:
+    void accept() override {
+        const QStringList files = selectedFiles();
+        const auto missing = [](const QString& f) { return !QFileInfo::exists(f); };
+        const auto isFolder = [](const QString& f) { return QFileInfo(f).isDir(); };
+        if (std::any_of(files.begin(), files.end(), missing) &&
+            std::none_of(files.begin(), files.end(), isFolder)) {
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
+
+}  // namespace
 
 QString DisplayText(const QString& text) {
     QString out = text;
@@ -40,7 +67,7 @@ QString QtPrompts::InputBox(QWidget* owner, const QString& title, const QString&
 }
 
 QStringList QtPrompts::OpenFiles(QWidget* owner, const QString& title, const QString& filter) {
-    QFileDialog dialog(owner, title, QString(), filter);
+    OpenFilesDialog dialog(owner, title, QString(), filter);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     if (dialog.exec() != QDialog::Accepted) {

@@ -1,0 +1,103 @@
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "platform/qt_prompts.h"
+
+using namespace vantrel;
+
+namespace {
+
+// Plays the user of the open-file dialog: types the names and presses Open. A box that
+// refuses the names is noted and closed, and the dialog is then cancelled, so a refusal never
+// leaves the test waiting.
+class DialogUser {
+  public:
+    explicit DialogUser(QString typed) : typed_(std::move(typed)) {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Act(); });
+        timer_.start();
+    }
+
+    bool refused = false;
+
+  private:
+    void Act() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            refused = true;
+            box->accept();
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            if (typedIn_) {
+                dialog->reject();
+                return;
+            }
+            typedIn_ = true;
+            dialog->selectFile(typed_);
+            // Queued: a refusal opens a box from inside accept, and this timer must be free to
+            // fire again to close it.
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        }
+    }
+
+    QString typed_;
+    bool typedIn_ = false;
+    QTimer timer_;
+};
+
+}  // namespace
+
+class TestQtPrompts : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { QApplication::setAttribute(Qt::AA_DontUseNativeDialogs); }
+
+    void displayTextBreaksEachLineEndOnce_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("CR") << "a\r\rb"
+                            << "a\n\nb";
+        QTest::newRow("CRLF") << "a\r\nb"
+                              << "a\nb";
+        QTest::newRow("LF") << "a\nb"
+                            << "a\nb";
+    }
+
+    void displayTextBreaksEachLineEndOnce() {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(DisplayText(text), shown);
+    }
+
+    // The open-file dialog is not told that files must exist: a name typed by hand comes back
+    // whether or not there is such a file.
+    void openFilesReturnsTypedNames_data() {
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("existing file") << true;
+        QTest::newRow("no such file") << false;
+    }
+
+    void openFilesReturnsTypedNames() {
+        QFETCH(bool, exists);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("typed.png");
+        if (exists) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QtPrompts prompts;
+        DialogUser user(path);
+        const QStringList chosen =
+            prompts.OpenFiles(nullptr, QStringLiteral("Add"), QStringLiteral("JXR (*.jxr)"));
+        QVERIFY(!user.refused);
+        QCOMPARE(chosen, QStringList{path});
+    }
+};
+
+QTEST_MAIN(TestQtPrompts)
+#include "test_qt_prompts.moc"
