@@ -4,7 +4,7 @@
 
 #include "app/form1.h"
 #include "common/app_error.h"
-#include "common/paths.h"
+#include "common/path_style.h"
 #include "filelist/file_list.h"
 #include "intake/folder_walk.h"
 #include "platform/file_attributes.h"
@@ -37,12 +37,8 @@ void AddDroppedFolder(QTreeWidget* list, const QString& path, Prompts& prompts, 
     QStringList folders{path + kSeparator};
     GetSubDirectories2016(folders, true, prompts, fs);
     for (const QString& entry : folders) {
-        const QString f = entry.chopped(1);
-        for (const QString& name : ListFolderFiles(f, QStringLiteral("*.*"), fs)) {
-            const QString p = f + kSeparator + name;
-            if (!IsSkippedScanName(name) && IsTakenScanFile(p, fs)) {
-                AddListRow(list, NormalizePath(p));
-            }
+        for (const QString& row : ScannedRows(entry, QStringLiteral("*.*"), fs)) {
+            AddListRow(list, row);
         }
     }
 }

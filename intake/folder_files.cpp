@@ -1,4 +1,5 @@
 #include "common/path_style.h"
+#include "common/paths.h"
 #include "intake/folder_walk.h"
 
 namespace vantrel {
@@ -24,12 +25,20 @@ QStringList ListFolderFiles(const QString& folder, const QString& pattern, FileS
     return names;
 }
 
-bool IsSkippedScanName(const QString& name) {
-    return name.startsWith(QLatin1Char('~'));
-}
-
-bool IsTakenScanFile(const QString& path, FileSystem& fs) {
-    return CanOpenFile(path) && fs.Attributes(path) != kHiddenArchive;
+QStringList ScannedRows(const QString& folderEntry, const QString& pattern, FileSystem& fs) {
+    const QString folder = folderEntry.chopped(1);
+    QStringList rows;
+    for (const QString& name : ListFolderFiles(folder, pattern, fs)) {
+        if (name.startsWith(QLatin1Char('~'))) {
+            continue;
+        }
+        const QString path = folder + kSeparator + name;
+        // The attributes are read only for a file that opens.
+        if (CanOpenFile(path) && fs.Attributes(path) != kHiddenArchive) {
+            rows << NormalizePath(path);
+        }
+    }
+    return rows;
 }
 
 }  // namespace vantrel

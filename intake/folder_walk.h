@@ -31,9 +31,11 @@ void GetSubDirectories2016(QStringList& folders, bool recurse, Prompts& prompts,
 QStringList ListFolderFiles(const QString& folder, const QString& pattern,
                             FileSystem& fs = TheFileSystem());
 
-// The filters a folder scan applies to each file it finds: no name beginning with "~", and a
-// file that opens and whose attributes are not exactly hidden + archive.
-bool IsSkippedScanName(const QString& name);
-bool IsTakenScanFile(const QString& path, FileSystem& fs = TheFileSystem());
+// What a folder scan adds from one entry of the folder list (a folder with its trailing
+// separator): the files that match the pattern, joined to the folder and normalised, less
+// names beginning with "~" and files that do not open or are exactly hidden + archive. A
+// failure of the search raises AppError.
+QStringList ScannedRows(const QString& folderEntry, const QString& pattern,
+                        FileSystem& fs = TheFileSystem());
 
 }  // namespace vantrel

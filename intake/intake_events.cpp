@@ -4,7 +4,7 @@
 #include "common/app_error.h"
 #include "common/app_title.h"
 #include "common/error_report.h"
-#include "common/paths.h"
+#include "common/path_style.h"
 #include "common/steps.h"
 #include "filelist/file_list.h"
 #include "intake/file_dialog_text.h"
@@ -83,19 +83,10 @@ void Form1::PushButton4_Click() {
     QStringList folders{chosen + kSeparator};
     proc.Step(120, [&] { GetSubDirectories2016(folders, true, prompts()); });
     for (const QString& entry : folders) {
-        const QString f = entry.chopped(1);
-        QStringList names;
-        proc.Step(126, [&] { names = ListFolderFiles(f, QStringLiteral("*.") + answer); });
-        for (const QString& n : names) {
-            if (!proc.Test(130, [&] { return !IsSkippedScanName(n); })) {
-                continue;
-            }
-            const QString p = f + kSeparator + n;
-            proc.Step(136, [&] {
-                if (IsTakenScanFile(p)) {
-                    AddListRow(ListView1, NormalizePath(p));
-                }
-            });
+        QStringList rows;
+        proc.Step(126, [&] { rows = ScannedRows(entry, QStringLiteral("*.") + answer); });
+        for (const QString& row : rows) {
+            proc.Step(136, [&] { AddListRow(ListView1, row); });
         }
     }
     proc.Step(140, [&] { SetMousePointer(pointer::kDefault); });
