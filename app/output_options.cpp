@@ -15,11 +15,11 @@
 
 namespace vantrel {
 
-// These change and click events carry no report of their own: a store that cannot be written
-// is reported once, as the steps that write do.
+// These change and click events carry no report of their own. A store that cannot be written
+// is still told, under the event's name, so that a lost setting does not go unseen.
 namespace {
-void WriteQuietly(Prompts& prompts, const char* procedure, const QString& key,
-                  const QString& value) {
+void WriteOrReport(Prompts& prompts, const char* procedure, const QString& key,
+                   const QString& value) {
     ReportingProcedure proc(prompts, Form1Location(procedure));
     proc.Step(100, [&] { WriteSetting(key, value); });
 }
@@ -27,15 +27,15 @@ void WriteQuietly(Prompts& prompts, const char* procedure, const QString& key,
 
 void Form1::Slider1_Change() {
     Frame1->setTitle(QualityLabel(Slider1->value()));
-    WriteQuietly(prompts(), "Slider1_Change", QStringLiteral("Slider1"),
-                 QString::number(Slider1->value()));
+    WriteOrReport(prompts(), "Slider1_Change", QStringLiteral("Slider1"),
+                  QString::number(Slider1->value()));
 }
 
 void Form1::WriteOptionKeys(const char* procedure) {
-    WriteQuietly(prompts(), procedure, QStringLiteral("Option1"),
-                 BooleanText(Option1->isChecked()));
-    WriteQuietly(prompts(), procedure, QStringLiteral("Option2"),
-                 BooleanText(Option2->isChecked()));
+    WriteOrReport(prompts(), procedure, QStringLiteral("Option1"),
+                  BooleanText(Option1->isChecked()));
+    WriteOrReport(prompts(), procedure, QStringLiteral("Option2"),
+                  BooleanText(Option2->isChecked()));
     Frame3->setEnabled(Option1->isChecked());
 }
 
@@ -48,7 +48,7 @@ void Form1::Option2_Click() {
 }
 
 void Form1::Text1_Change() {
-    WriteQuietly(prompts(), "Text1_Change", QStringLiteral("Text1"), Text1->text());
+    WriteOrReport(prompts(), "Text1_Change", QStringLiteral("Text1"), Text1->text());
 }
 
 void Form1::PushButton9_Click() {
