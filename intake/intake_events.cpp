@@ -48,7 +48,8 @@ void Form1::PushButton1_Click() {
     }
     QStringList rows;
     proc.Step(116, [&] { rows = RowsOfFileNameText(fileName); });
-    const int appendStep = rows.size() == 1 && !fileName.contains(QChar(0)) ? 122 : 140;
+    // One chosen file is appended as returned (122), several after joining (140).
+    const int appendStep = fileName.contains(QChar(0)) ? 140 : 122;
     for (const QString& row : rows) {
         proc.Step(appendStep, [&] { AddListRow(ListView1, row); });
     }
