@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "band_pipeline.h"
@@ -47,6 +48,12 @@ std::optional<RowLayout> directLayout(const PixelFormat& f) {
         return f.channels == 3 ? RowLayout::Bgr : RowLayout::Bgrx;
     }
     return std::nullopt;
+}
+
+// The profile's data colour space (header bytes 16 to 19) is RGB.
+bool describesRgb(std::span<const std::uint8_t> icc) {
+    constexpr std::string_view kRgb = "RGB ";
+    return icc.size() >= 128 && std::equal(kRgb.begin(), kRgb.end(), icc.begin() + 16);
 }
 
 // Converts one decoded row to 8-bit RGB.
@@ -147,8 +154,9 @@ void convertImage(std::span<const std::uint8_t> data, const ConvertOptions& opti
     settings.layout = direct.value_or(RowLayout::Rgb);
     settings.dpiX = swapsSides(info.orientation) ? info.dpiY : info.dpiX;
     settings.dpiY = swapsSides(info.orientation) ? info.dpiX : info.dpiY;
-    // An HDR source's profile describes its linear data, not the sRGB we write.
-    if (!info.format.linear()) {
+    // An HDR source's profile describes its linear data, not the sRGB we write; a gray or
+    // CMYK profile describes samples we have turned into RGB.
+    if (!info.format.linear() && describesRgb(container.icc)) {
         settings.icc = container.icc;
     }
     settings.exif = container.exif;

@@ -398,6 +398,39 @@ class CliTest : public QObject {
         QVERIFY(readJpeg(hdr).icc.isEmpty());
     }
 
+    // A profile for another colour space than the RGB we write would be misapplied by viewers.
+    void iccKeptOnlyWhenItDescribesRgb_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QByteArray>("space");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("RGB profile") << "24bppRGB" << QByteArray("RGB ") << true;
+        QTest::newRow("CMYK profile") << "32bppCMYK" << QByteArray("CMYK") << false;
+        QTest::newRow("gray profile") << "8bppGray" << QByteArray("GRAY") << false;
+    }
+
+    void iccKeptOnlyWhenItDescribesRgb() {
+        QFETCH(QString, format);
+        QFETCH(QByteArray, space);
+        QFETCH(bool, kept);
+        JxrFixture fx;
+        fx.format = format.toStdString();
+        fx.width = 16;
+        fx.height = 16;
+        fx.pixels.assign(jxrRowBytes(fx.format, fx.width) * fx.height, 100);
+        fx.icc.assign(132, 0);
+        fx.icc[3] = 132;  // profile size, big-endian
+        std::copy(space.begin(), space.end(), fx.icc.begin() + 16);
+        const QByteArray signature("acsp");
+        std::copy(signature.begin(), signature.end(), fx.icc.begin() + 36);
+        const QString in = dir_.filePath("icc-" + format + ".jxr");
+        const QString out = in + ".jpg";
+        QVERIFY(writeJxr(in.toStdString(), fx));
+        QCOMPARE(runConverter(guiArgs(in, out)).exitCode, 0);
+        const DecodedJpeg j = readJpeg(out);
+        QVERIFY(j.ok);
+        QCOMPARE(!j.icc.isEmpty(), kept);
+    }
+
   private:
     QTemporaryDir dir_;
     QString good_;
