@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include <jpeglib.h>
+#include <sys/resource.h>
 
 #include <QFile>
 #include <QProcess>
@@ -95,8 +96,14 @@ double psnr(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>&
     return 10.0 * std::log10(255.0 * 255.0 / (sum / static_cast<double>(a.size())));
 }
 
-RunResult runConverter(const QStringList& args) {
+RunResult runConverter(const QStringList& args, std::uint64_t addressSpaceLimit) {
     QProcess process;
+    if (addressSpaceLimit != 0) {
+        process.setChildProcessModifier([addressSpaceLimit] {
+            const rlimit limit{addressSpaceLimit, addressSpaceLimit};
+            ::setrlimit(RLIMIT_AS, &limit);
+        });
+    }
     process.start(QStringLiteral(VANTREL_BIN_DIR "/vantrel-convert"), args);
     process.waitForFinished(60000);
     RunResult r;

@@ -32,8 +32,9 @@ struct RunResult {
     QByteArray err;
 };
 
-// Runs build/bin/vantrel-convert with these arguments (a real argv, no shell).
-RunResult runConverter(const QStringList& args);
+// Runs build/bin/vantrel-convert with these arguments (a real argv, no shell), with its
+// address space limited to `addressSpaceLimit` bytes when that is not 0.
+RunResult runConverter(const QStringList& args, std::uint64_t addressSpaceLimit = 0);
 
 // The GUI's argument list.
 QStringList guiArgs(const QString& input, const QString& output, int quality = 95);

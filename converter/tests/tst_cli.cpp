@@ -431,6 +431,66 @@ class CliTest : public QObject {
         QCOMPARE(!j.icc.isEmpty(), kept);
     }
 
+    // Every entry of an EXIF directory may name the whole file as its data; copying them all
+    // before noticing that the block cannot fit in a JPEG would take gigabytes.
+    void oversizedExifIsDroppedWithoutCopyingIt() {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the address space limit below does not work with the address sanitizer");
+#else
+        QByteArray file = readAll(good_);
+        const auto u16 = [&](qsizetype at) {
+            return static_cast<uchar>(file[at]) | (static_cast<uchar>(file[at + 1]) << 8);
+        };
+        const auto put32 = [&](qsizetype at, quint32 v) {
+            for (int i = 0; i < 4; ++i) {
+                file[at + i] = static_cast<char>(v >> (8 * i));
+            }
+        };
+        constexpr int kEntries = 1000;
+        constexpr qsizetype kSize = 3 << 20;
+        const qsizetype exifAt = file.size() + (file.size() % 2);
+        file.resize(exifAt + 2 + 12 * kEntries + 4, '\0');
+        file[exifAt] = static_cast<char>(kEntries & 0xFF);
+        file[exifAt + 1] = static_cast<char>(kEntries >> 8);
+        for (int e = 0; e < kEntries; ++e) {
+            const qsizetype at = exifAt + 2 + 12 * e;
+            file[at] = static_cast<char>(e & 0xFF);  // tags 0xA000 and up, in order
+            file[at + 1] = static_cast<char>(0xA0 + (e >> 8));
+            file[at + 2] = 7;  // undefined bytes
+            put32(at + 4, kSize);
+            put32(at + 8, 0);
+        }
+        file.resize(kSize, '\0');
+        // Turn the vertical resolution entry into the EXIF pointer.
+        const qsizetype ifd = u16(4);
+        bool pointed = false;
+        for (int e = 0; e < u16(ifd); ++e) {
+            const qsizetype at = ifd + 2 + 12 * e;
+            if (u16(at) == 0xBC83) {
+                file[at] = 0x69;
+                file[at + 1] = static_cast<char>(0x87);
+                file[at + 2] = 4;
+                file[at + 3] = 0;
+                put32(at + 4, 1);
+                put32(at + 8, static_cast<quint32>(exifAt));
+                pointed = true;
+            }
+        }
+        QVERIFY(pointed);
+        const QString in = dir_.filePath("big-exif.jxr");
+        const QString out = in + ".jpg";
+        writeFile(in, file);
+
+        const RunResult r = runConverter(guiArgs(in, out), std::uint64_t{1} << 30);
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        const DecodedJpeg j = readJpeg(out);
+        QVERIFY(j.ok);
+        for (const auto& [n, payload] : j.markers) {
+            QVERIFY(!(n == 1 && payload.startsWith(QByteArray("Exif\0\0", 6))));
+        }
+#endif
+    }
+
   private:
     QTemporaryDir dir_;
     QString good_;
