@@ -69,9 +69,16 @@ ScratchFile::ScratchFile(const std::string& folder) {
         (folder.empty() ? std::string("/tmp") : folder) + "/.vantrel-scratch-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    int fd = -1;
+    {
+        // An interrupt before the unlink would leave the file behind.
+        const crash_guard::InterruptsHeld held;
+        fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd >= 0) {
+            ::unlink(name.data());
+        }
+    }
     if (fd >= 0) {
-        ::unlink(name.data());
         file_.reset(::fdopen(fd, "w+b"));
         if (!file_) {
             ::close(fd);
@@ -100,19 +107,23 @@ SafeOutput::SafeOutput(std::string finalPath) : finalPath_(std::move(finalPath))
     std::string pattern = folderOf(finalPath_) + "/.vantrel-convert-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
+    int fd = -1;
+    {
+        // An interrupt between creating the file and registering it would leave it behind.
+        const crash_guard::InterruptsHeld held;
 #ifdef _WIN32
-    if (_mktemp_s(name.data(), name.size()) != 0) {
-        fail(std::strerror(errno));
-    }
-    const int fd = _open(name.data(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, 0666);
+        if (_mktemp_s(name.data(), name.size()) == 0) {
+            fd = _open(name.data(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, 0666);
+        }
 #else
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+        fd = ::mkostemp(name.data(), O_CLOEXEC);
 #endif
-    if (fd < 0) {
-        fail(std::strerror(errno));
+        if (fd < 0) {
+            fail(std::strerror(errno));
+        }
+        tempPath_ = name.data();
+        crash_guard::setTemporaryFile(tempPath_.c_str());
     }
-    tempPath_ = name.data();
-    crash_guard::setTemporaryFile(tempPath_.c_str());
 #ifndef _WIN32
     // mkostemp makes the file private; give it the permissions a plain create would.
     const mode_t mask = ::umask(0);

@@ -96,6 +96,10 @@ double psnr(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>&
     return 10.0 * std::log10(255.0 * 255.0 / (sum / static_cast<double>(a.size())));
 }
 
+QString converterProgram() {
+    return QStringLiteral(VANTREL_BIN_DIR "/vantrel-convert");
+}
+
 RunResult runConverter(const QStringList& args, std::uint64_t addressSpaceLimit) {
     QProcess process;
     if (addressSpaceLimit != 0) {
@@ -104,7 +108,7 @@ RunResult runConverter(const QStringList& args, std::uint64_t addressSpaceLimit)
             ::setrlimit(RLIMIT_AS, &limit);
         });
     }
-    process.start(QStringLiteral(VANTREL_BIN_DIR "/vantrel-convert"), args);
+    process.start(converterProgram(), args);
     process.waitForFinished(60000);
     RunResult r;
     r.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;

@@ -32,6 +32,9 @@ struct RunResult {
     QByteArray err;
 };
 
+// build/bin/vantrel-convert
+QString converterProgram();
+
 // Runs build/bin/vantrel-convert with these arguments (a real argv, no shell), with its
 // address space limited to `addressSpaceLimit` bytes when that is not 0.
 RunResult runConverter(const QStringList& args, std::uint64_t addressSpaceLimit = 0);

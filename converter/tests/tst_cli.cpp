@@ -1,8 +1,12 @@
 // Black-box runs of the built program: exit codes, the one stderr line, files never lost.
+#include <signal.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include "jxr_fixture.h"
@@ -489,6 +493,51 @@ class CliTest : public QObject {
             QVERIFY(!(n == 1 && payload.startsWith(QByteArray("Exif\0\0", 6))));
         }
 #endif
+    }
+
+    // Stopped from outside (Ctrl+C, logout, a kill), the converter still takes its
+    // temporary file with it.
+    void interruptedRunLeavesNothing_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGINT") << SIGINT;
+        QTest::newRow("SIGHUP") << SIGHUP;
+    }
+
+    void interruptedRunLeavesNothing() {
+        QFETCH(int, signal);
+        const QString in = dir_.filePath("large.jxr");
+        if (!QFile::exists(in)) {
+            JxrFixture fx;
+            fx.format = "24bppRGB";
+            fx.width = 4000;
+            fx.height = 3000;
+            fx.quantization = 40;
+            fx.pixels.resize(std::size_t{fx.width} * fx.height * 3);
+            for (std::size_t i = 0; i < fx.pixels.size(); ++i) {
+                fx.pixels[i] = static_cast<std::uint8_t>((i * 7) / 3000);
+            }
+            QVERIFY(writeJxr(in.toStdString(), fx));
+        }
+        QDir folder(dir_.filePath("interrupted"));
+        QVERIFY(folder.removeRecursively() && folder.mkpath("."));
+        const QString out = folder.filePath("out.jpg");
+        QProcess process;
+        process.start(converterProgram(), guiArgs(in, out));
+        QVERIFY(process.waitForStarted());
+        while (process.state() == QProcess::Running &&
+               folder.entryList(QDir::Hidden | QDir::Files).isEmpty()) {
+            QThread::usleep(200);
+        }
+        ::kill(static_cast<pid_t>(process.processId()), signal);
+        QVERIFY(process.waitForFinished(60000));
+        if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) {
+            QSKIP("the conversion ended before the signal came");
+        }
+        QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+        QVERIFY(!QFile::exists(out));
+        QCOMPARE(folder.entryList(QDir::Hidden | QDir::Files | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 
   private:
