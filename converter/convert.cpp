@@ -22,20 +22,6 @@
 namespace vantrel {
 namespace {
 
-// A band buffer aligned the way jxrlib's fast output path wants it.
-class BandBuffer {
-  public:
-    BandBuffer(std::size_t stride, std::uint32_t rows) : storage_(stride * rows + 128) {
-        const auto address = reinterpret_cast<std::uintptr_t>(storage_.data());
-        offset_ = (128 - address % 128) % 128;
-    }
-    std::uint8_t* data() { return storage_.data() + offset_; }
-
-  private:
-    std::vector<std::uint8_t> storage_;
-    std::size_t offset_ = 0;
-};
-
 // 8-bit RGB/BGR without alpha goes to libjpeg as decoded: no conversion at all.
 std::optional<RowLayout> directLayout(const PixelFormat& f) {
     if (f.kind != SampleKind::U8 || f.alpha) {
@@ -104,22 +90,20 @@ float measurePeak(std::span<const std::uint8_t> data, const JxrImageInfo& info,
     }
     JxrDecoder decoder(data, scaleLog2);
     const std::uint32_t width = decoder.outputWidth();
-    const std::uint32_t height = decoder.outputHeight();
-    BandBuffer band(decoder.bandStride(), 16);
     std::vector<float> rgba(4 * static_cast<std::size_t>(width));
     const RowDecodeOptions decode{info.blackWhiteInverted, options.pqWhiteNits};
     PeakEstimator estimator;
-    for (std::uint32_t y = 0; y < height; y += decoder.bandHeight()) {
-        const std::uint32_t rows = std::min(decoder.bandHeight(), height - y);
-        decoder.decodeBand(y, rows, band.data());
-        for (std::uint32_t i = 0; i < rows; ++i) {
-            decodeRow(info.format, decode, band.data() + i * decoder.bandStride(), width,
+    BandPipeline pipeline(decoder);
+    for (BandPipeline::Band band = pipeline.next(); band.data != nullptr; band = pipeline.next()) {
+        for (std::uint32_t i = 0; i < band.rows; ++i) {
+            decodeRow(info.format, decode, band.data + i * decoder.bandStride(), width,
                       rgba.data());
             if (info.format.alpha) {
                 compositeOverWhite(rgba.data(), width, info.format.premultiplied);
             }
             estimator.addRow(rgba.data(), width);
         }
+        pipeline.done();
     }
     return estimator.percentile(0.999);
 }
