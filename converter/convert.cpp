@@ -108,11 +108,8 @@ float measurePeak(std::span<const std::uint8_t> data, const JxrImageInfo& info,
     return estimator.percentile(0.999);
 }
 
-}  // namespace
-
-void convertImage(std::span<const std::uint8_t> data, const ConvertOptions& options,
-                  std::FILE* out) {
-    const ContainerInfo container = readContainer(data);
+void convertParsed(std::span<const std::uint8_t> data, const ContainerInfo& container,
+                   const ConvertOptions& options, std::FILE* out) {
     JxrDecoder decoder(data);
     const JxrImageInfo& info = decoder.info();
     const std::uint32_t width = info.width;
@@ -204,15 +201,23 @@ void convertImage(std::span<const std::uint8_t> data, const ConvertOptions& opti
     }
 }
 
+}  // namespace
+
+void convertImage(std::span<const std::uint8_t> data, const ConvertOptions& options,
+                  std::FILE* out) {
+    convertParsed(data, readContainer(data), options, out);
+}
+
 void convertFile(const std::string& input, const std::string& output,
                  const ConvertOptions& options) {
     const InputFile file(input);
-    readContainer(file.bytes());  // "not JPEG XR" before "already exists"
+    // Before the output is looked at: "not JPEG XR" comes before "already exists".
+    const ContainerInfo container = readContainer(file.bytes());
     SafeOutput target(output);
     ConvertOptions withScratch = options;
     withScratch.scratchFolder = folderOf(output);
     try {
-        convertImage(file.bytes(), withScratch, target.file());
+        convertParsed(file.bytes(), container, withScratch, target.file());
     } catch (const ConvertError& e) {
         if (e.code() == ExitCode::OutputUnwritable) {
             target.fail(e.what());
