@@ -101,8 +101,7 @@ bool pathExists(const std::string& path) {
 
 SafeOutput::SafeOutput(std::string finalPath) : finalPath_(std::move(finalPath)) {
     if (pathExists(finalPath_)) {
-        throw ConvertError(ExitCode::OutputExists, "the output file " + finalPath_ +
-                                                       " already exists and was left as it is");
+        taken();
     }
     std::string pattern = folderOf(finalPath_) + "/.vantrel-convert-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
@@ -160,17 +159,28 @@ void SafeOutput::fail(const std::string& reason) const {
                        "the output file " + finalPath_ + " cannot be written (" + reason + ")");
 }
 
+void SafeOutput::taken() const {
+    throw ConvertError(ExitCode::OutputExists,
+                       "the output file " + finalPath_ + " already exists and was left as it is");
+}
+
 void SafeOutput::commit() {
-    std::FILE* f = file_.get();
-    bool ok = std::fflush(f) == 0 && std::ferror(f) == 0;
+    // The first failure's reason is reported; errno is read only right after a call failed.
+    std::FILE* f = file_.release();
+    int err = 0;
+    errno = 0;
+    if (std::fflush(f) != 0 || std::ferror(f) != 0) {
+        err = errno != 0 ? errno : EIO;
+    }
 #ifndef _WIN32
-    ok = ok && ::fsync(::fileno(f)) == 0;
+    if (err == 0 && ::fsync(::fileno(f)) != 0) {
+        err = errno;
+    }
 #endif
-    int err = errno;
-    std::FILE* raw = file_.release();
-    ok = (std::fclose(raw) == 0) && ok;
-    if (!ok) {
-        err = err != 0 ? err : errno;
+    if (std::fclose(f) != 0 && err == 0) {
+        err = errno;
+    }
+    if (err != 0) {
         discard();
         fail(std::strerror(err));
     }
@@ -181,8 +191,7 @@ void SafeOutput::commit() {
             return;
         case MoveResult::Exists:
             discard();
-            throw ConvertError(ExitCode::OutputExists, "the output file " + finalPath_ +
-                                                           " already exists and was left as it is");
+            taken();
         case MoveResult::Failed:
             err = errno;
             discard();
