@@ -24,6 +24,10 @@ struct DecodedJpeg {
 
 DecodedJpeg readJpeg(const QString& path);
 
+// A whole file's bytes (empty when it cannot be read); writing reports success.
+QByteArray readBytes(const QString& path);
+bool writeBytes(const QString& path, const QByteArray& bytes);
+
 double psnr(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b);
 
 struct RunResult {
