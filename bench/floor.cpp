@@ -2,9 +2,12 @@
 // whole JPEG XR image to memory with jxrlib (no conversion), then encodes those pixels with
 // libjpeg-turbo from memory with the converter's settings. Prints "decode_s encode_s".
 // 8-bit RGB/BGR inputs only give a meaningful floor; others encode their first bytes as RGB.
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,6 +58,10 @@ int main(int argc, char** argv) {
         }
         const auto t1 = Clock::now();
         std::unique_ptr<std::FILE, FileClose> out(std::fopen(argv[4], "wb"));
+        if (!out) {
+            std::fprintf(stderr, "%s: cannot be created\n", argv[4]);
+            return 7;
+        }
         vantrel::JpegSettings settings;
         settings.width = info.width;
         settings.height = info.height;

@@ -75,8 +75,20 @@ struct OutEntry {
 };
 using OutIfd = std::vector<OutEntry>;
 
+// Every entry may name the whole file as its data, so the sum is checked before each copy:
+// a block whose data alone outgrows one APP1 segment is dropped anyway.
+bool copyData(std::span<const std::uint8_t> data, std::size_t& total,
+              std::vector<std::uint8_t>& to) {
+    total += data.size();
+    if (total > kMaxExifBytes) {
+        return false;
+    }
+    to.assign(data.begin(), data.end());
+    return true;
+}
+
 int copyDirectory(std::span<const std::uint8_t> d, std::uint32_t offset, int depth,
-                  std::vector<OutIfd>& all) {
+                  std::vector<OutIfd>& all, std::size_t& total) {
     if (depth > 3 || all.size() > 8) {
         return -1;
     }
@@ -92,7 +104,7 @@ int copyDirectory(std::span<const std::uint8_t> d, std::uint32_t offset, int dep
         }
         OutEntry out{e.tag, e.type, e.count, {}, -1};
         if (isDirectoryPointer(e.tag)) {
-            out.child = copyDirectory(d, e.value, depth + 1, all);
+            out.child = copyDirectory(d, e.value, depth + 1, all, total);
             if (out.child < 0) {
                 continue;
             }
@@ -100,10 +112,9 @@ int copyDirectory(std::span<const std::uint8_t> d, std::uint32_t offset, int dep
             out.count = 1;
         } else {
             const auto data = entryData(d, e);
-            if (!data) {
+            if (!data || !copyData(*data, total, out.bytes)) {
                 continue;  // a broken entry is dropped, the rest is kept
             }
-            out.bytes.assign(data->begin(), data->end());
         }
         all[static_cast<std::size_t>(index)].push_back(std::move(out));
     }
@@ -160,25 +171,28 @@ std::uint32_t writeDirectory(std::vector<OutIfd>& all, int index, std::vector<st
 std::vector<std::uint8_t> buildExif(std::span<const std::uint8_t> d,
                                     const std::vector<IfdEntry>& container) {
     std::vector<OutIfd> all(1);
+    std::size_t total = 0;
     bool anything = false;
     for (const IfdEntry& e : container) {
         const bool pointer = e.tag == kTagExifIfd || e.tag == kTagGpsIfd;
         const auto* desc = std::find_if(kDescriptiveTags.begin(), kDescriptiveTags.end(),
                                         [&](const DescriptiveTag& t) { return t.tag == e.tag; });
         if (pointer) {
-            const int child = copyDirectory(d, e.value, 1, all);
+            const int child = copyDirectory(d, e.value, 1, all, total);
             if (child >= 0) {
                 all[0].push_back({e.tag, 4, 1, {}, child});
                 anything = true;
             }
         } else if (desc != kDescriptiveTags.end() && desc->copyToJpeg) {
-            if (const auto data = entryData(d, e)) {
-                all[0].push_back({e.tag, e.type, e.count, {data->begin(), data->end()}, -1});
+            const auto data = entryData(d, e);
+            OutEntry out{e.tag, e.type, e.count, {}, -1};
+            if (data && copyData(*data, total, out.bytes)) {
+                all[0].push_back(std::move(out));
                 anything = true;
             }
         }
     }
-    if (!anything) {
+    if (!anything || total > kMaxExifBytes) {
         return {};
     }
     all[0].push_back({kTagOrientation, 3, 1, {1, 0}, -1});

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "band_pipeline.h"
@@ -21,20 +22,6 @@
 namespace vantrel {
 namespace {
 
-// A band buffer aligned the way jxrlib's fast output path wants it.
-class BandBuffer {
-  public:
-    BandBuffer(std::size_t stride, std::uint32_t rows) : storage_(stride * rows + 128) {
-        const auto address = reinterpret_cast<std::uintptr_t>(storage_.data());
-        offset_ = (128 - address % 128) % 128;
-    }
-    std::uint8_t* data() { return storage_.data() + offset_; }
-
-  private:
-    std::vector<std::uint8_t> storage_;
-    std::size_t offset_ = 0;
-};
-
 // 8-bit RGB/BGR without alpha goes to libjpeg as decoded: no conversion at all.
 std::optional<RowLayout> directLayout(const PixelFormat& f) {
     if (f.kind != SampleKind::U8 || f.alpha) {
@@ -47,6 +34,12 @@ std::optional<RowLayout> directLayout(const PixelFormat& f) {
         return f.channels == 3 ? RowLayout::Bgr : RowLayout::Bgrx;
     }
     return std::nullopt;
+}
+
+// The profile's data colour space (header bytes 16 to 19) is RGB.
+bool describesRgb(std::span<const std::uint8_t> icc) {
+    constexpr std::string_view kRgb = "RGB ";
+    return icc.size() >= 128 && std::equal(kRgb.begin(), kRgb.end(), icc.begin() + 16);
 }
 
 // Converts one decoded row to 8-bit RGB.
@@ -97,31 +90,26 @@ float measurePeak(std::span<const std::uint8_t> data, const JxrImageInfo& info,
     }
     JxrDecoder decoder(data, scaleLog2);
     const std::uint32_t width = decoder.outputWidth();
-    const std::uint32_t height = decoder.outputHeight();
-    BandBuffer band(decoder.bandStride(), 16);
     std::vector<float> rgba(4 * static_cast<std::size_t>(width));
     const RowDecodeOptions decode{info.blackWhiteInverted, options.pqWhiteNits};
     PeakEstimator estimator;
-    for (std::uint32_t y = 0; y < height; y += decoder.bandHeight()) {
-        const std::uint32_t rows = std::min(decoder.bandHeight(), height - y);
-        decoder.decodeBand(y, rows, band.data());
-        for (std::uint32_t i = 0; i < rows; ++i) {
-            decodeRow(info.format, decode, band.data() + i * decoder.bandStride(), width,
+    BandPipeline pipeline(decoder);
+    for (BandPipeline::Band band = pipeline.next(); band.data != nullptr; band = pipeline.next()) {
+        for (std::uint32_t i = 0; i < band.rows; ++i) {
+            decodeRow(info.format, decode, band.data + i * decoder.bandStride(), width,
                       rgba.data());
             if (info.format.alpha) {
                 compositeOverWhite(rgba.data(), width, info.format.premultiplied);
             }
             estimator.addRow(rgba.data(), width);
         }
+        pipeline.done();
     }
     return estimator.percentile(0.999);
 }
 
-}  // namespace
-
-void convertImage(std::span<const std::uint8_t> data, const ConvertOptions& options,
-                  std::FILE* out) {
-    const ContainerInfo container = readContainer(data);
+void convertParsed(std::span<const std::uint8_t> data, const ContainerInfo& container,
+                   const ConvertOptions& options, std::FILE* out) {
     JxrDecoder decoder(data);
     const JxrImageInfo& info = decoder.info();
     const std::uint32_t width = info.width;
@@ -147,8 +135,9 @@ void convertImage(std::span<const std::uint8_t> data, const ConvertOptions& opti
     settings.layout = direct.value_or(RowLayout::Rgb);
     settings.dpiX = swapsSides(info.orientation) ? info.dpiY : info.dpiX;
     settings.dpiY = swapsSides(info.orientation) ? info.dpiX : info.dpiY;
-    // An HDR source's profile describes its linear data, not the sRGB we write.
-    if (!info.format.linear()) {
+    // An HDR source's profile describes its linear data, not the sRGB we write; a gray or
+    // CMYK profile describes samples we have turned into RGB.
+    if (!info.format.linear() && describesRgb(container.icc)) {
         settings.icc = container.icc;
     }
     settings.exif = container.exif;
@@ -212,15 +201,23 @@ void convertImage(std::span<const std::uint8_t> data, const ConvertOptions& opti
     }
 }
 
+}  // namespace
+
+void convertImage(std::span<const std::uint8_t> data, const ConvertOptions& options,
+                  std::FILE* out) {
+    convertParsed(data, readContainer(data), options, out);
+}
+
 void convertFile(const std::string& input, const std::string& output,
                  const ConvertOptions& options) {
     const InputFile file(input);
-    readContainer(file.bytes());  // "not JPEG XR" before "already exists"
+    // Before the output is looked at: "not JPEG XR" comes before "already exists".
+    const ContainerInfo container = readContainer(file.bytes());
     SafeOutput target(output);
     ConvertOptions withScratch = options;
     withScratch.scratchFolder = folderOf(output);
     try {
-        convertImage(file.bytes(), withScratch, target.file());
+        convertParsed(file.bytes(), container, withScratch, target.file());
     } catch (const ConvertError& e) {
         if (e.code() == ExitCode::OutputUnwritable) {
             target.fail(e.what());

@@ -4,6 +4,7 @@
 #include <array>
 #include <csignal>
 #include <cstring>
+#include <span>
 
 #include "exit_codes.h"
 
@@ -24,13 +25,38 @@ int gFd = 2;
 #ifndef _WIN32
 std::array<char, 64 * 1024> gAltStack{};
 
-extern "C" void onCrash(int /*signal*/) {
+void removeTemporaryFile() {
     if (gHasTemp != 0) {
         ::unlink(gTemp.data());
     }
+}
+
+extern "C" void onCrash(int /*signal*/) {
+    removeTemporaryFile();
     ssize_t ignored = ::write(gFd, gLine.data(), gLineLength);
     (void)ignored;
     ::_exit(static_cast<int>(ExitCode::Damaged));
+}
+
+// Stopped from outside: no message, and the signal's own ending once the handler returns
+// (the handler was reset and the signal is blocked until then).
+extern "C" void onInterrupt(int signal) {
+    removeTemporaryFile();
+    ::raise(signal);
+}
+
+constexpr std::array kCrashes = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL};
+constexpr std::array kInterrupts = {SIGINT, SIGTERM, SIGHUP};
+sigset_t gHeldMask;
+
+void handle(std::span<const int> signals, void (*handler)(int), unsigned flags) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_flags = static_cast<int>(flags | SA_RESETHAND);
+    sigemptyset(&action.sa_mask);
+    for (const int sig : signals) {
+        ::sigaction(sig, &action, nullptr);
+    }
 }
 #endif
 
@@ -45,13 +71,8 @@ void install(std::string_view line, int fd) {
     stack.ss_sp = gAltStack.data();
     stack.ss_size = gAltStack.size();
     ::sigaltstack(&stack, nullptr);
-    struct sigaction action {};
-    action.sa_handler = onCrash;
-    action.sa_flags = static_cast<int>(SA_ONSTACK | SA_RESETHAND);
-    sigemptyset(&action.sa_mask);
-    for (const int sig : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL}) {
-        ::sigaction(sig, &action, nullptr);
-    }
+    handle(kCrashes, onCrash, SA_ONSTACK);
+    handle(kInterrupts, onInterrupt, 0U);
 #endif
 }
 
@@ -61,6 +82,23 @@ void setTemporaryFile(const char* path) {
         std::strcpy(gTemp.data(), path);
         gHasTemp = 1;
     }
+}
+
+InterruptsHeld::InterruptsHeld() {
+#ifndef _WIN32
+    sigset_t interrupts;
+    sigemptyset(&interrupts);
+    for (const int sig : kInterrupts) {
+        sigaddset(&interrupts, sig);
+    }
+    ::pthread_sigmask(SIG_BLOCK, &interrupts, &gHeldMask);
+#endif
+}
+
+InterruptsHeld::~InterruptsHeld() {
+#ifndef _WIN32
+    ::pthread_sigmask(SIG_SETMASK, &gHeldMask, nullptr);
+#endif
 }
 
 }  // namespace vantrel::crash_guard

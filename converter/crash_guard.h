@@ -1,5 +1,7 @@
 // Turns a crash inside the decoder into the "damaged" exit: removes the temporary output file,
-// writes the one prepared line and exits with ExitCode::Damaged. Only async-signal-safe work.
+// writes the one prepared line and exits with ExitCode::Damaged. An interrupt or termination
+// request also removes the temporary file before the signal ends the program. Only
+// async-signal-safe work.
 #pragma once
 
 #include <string_view>
@@ -11,5 +13,15 @@ void install(std::string_view line, int fd);
 
 // The temporary file to remove on a crash; nullptr when there is none.
 void setTemporaryFile(const char* path);
+
+// Holds back interrupt and termination signals while it lives (on the calling thread, which
+// must be the only one), so that a file can be created and registered as one step.
+class InterruptsHeld {
+  public:
+    InterruptsHeld();
+    ~InterruptsHeld();
+    InterruptsHeld(const InterruptsHeld&) = delete;
+    InterruptsHeld& operator=(const InterruptsHeld&) = delete;
+};
 
 }  // namespace vantrel::crash_guard

@@ -195,10 +195,11 @@ JxrDecoder::JxrDecoder(std::span<const std::uint8_t> data, unsigned scaleLog2)
         damaged();
     }
     if (d.info.width > kMaxJpegSide || d.info.height > kMaxJpegSide) {
-        throw ConvertError(ExitCode::TooLarge,
-                           "the image is too large to convert (" + std::to_string(d.info.width) +
-                               " x " + std::to_string(d.info.height) +
-                               " pixels; a JPEG holds at most 65500 on a side)");
+        throw ConvertError(ExitCode::TooLarge, "the image is too large to convert (" +
+                                                   std::to_string(d.info.width) + " x " +
+                                                   std::to_string(d.info.height) +
+                                                   " pixels; a JPEG holds at most " +
+                                                   std::to_string(kMaxJpegSide) + " on a side)");
     }
     // Even a flat picture costs a few bits per 16x16 block; far fewer bytes than that means
     // the header lies about the size, and decoding would only allocate for nothing.

@@ -69,9 +69,16 @@ ScratchFile::ScratchFile(const std::string& folder) {
         (folder.empty() ? std::string("/tmp") : folder) + "/.vantrel-scratch-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    int fd = -1;
+    {
+        // An interrupt before the unlink would leave the file behind.
+        const crash_guard::InterruptsHeld held;
+        fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd >= 0) {
+            ::unlink(name.data());
+        }
+    }
     if (fd >= 0) {
-        ::unlink(name.data());
         file_.reset(::fdopen(fd, "w+b"));
         if (!file_) {
             ::close(fd);
@@ -94,25 +101,28 @@ bool pathExists(const std::string& path) {
 
 SafeOutput::SafeOutput(std::string finalPath) : finalPath_(std::move(finalPath)) {
     if (pathExists(finalPath_)) {
-        throw ConvertError(ExitCode::OutputExists, "the output file " + finalPath_ +
-                                                       " already exists and was left as it is");
+        taken();
     }
     std::string pattern = folderOf(finalPath_) + "/.vantrel-convert-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
+    int fd = -1;
+    {
+        // An interrupt between creating the file and registering it would leave it behind.
+        const crash_guard::InterruptsHeld held;
 #ifdef _WIN32
-    if (_mktemp_s(name.data(), name.size()) != 0) {
-        fail(std::strerror(errno));
-    }
-    const int fd = _open(name.data(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, 0666);
+        if (_mktemp_s(name.data(), name.size()) == 0) {
+            fd = _open(name.data(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, 0666);
+        }
 #else
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+        fd = ::mkostemp(name.data(), O_CLOEXEC);
 #endif
-    if (fd < 0) {
-        fail(std::strerror(errno));
+        if (fd < 0) {
+            fail(std::strerror(errno));
+        }
+        tempPath_ = name.data();
+        crash_guard::setTemporaryFile(tempPath_.c_str());
     }
-    tempPath_ = name.data();
-    crash_guard::setTemporaryFile(tempPath_.c_str());
 #ifndef _WIN32
     // mkostemp makes the file private; give it the permissions a plain create would.
     const mode_t mask = ::umask(0);
@@ -149,17 +159,28 @@ void SafeOutput::fail(const std::string& reason) const {
                        "the output file " + finalPath_ + " cannot be written (" + reason + ")");
 }
 
+void SafeOutput::taken() const {
+    throw ConvertError(ExitCode::OutputExists,
+                       "the output file " + finalPath_ + " already exists and was left as it is");
+}
+
 void SafeOutput::commit() {
-    std::FILE* f = file_.get();
-    bool ok = std::fflush(f) == 0 && std::ferror(f) == 0;
+    // The first failure's reason is reported; errno is read only right after a call failed.
+    std::FILE* f = file_.release();
+    int err = 0;
+    errno = 0;
+    if (std::fflush(f) != 0 || std::ferror(f) != 0) {
+        err = errno != 0 ? errno : EIO;
+    }
 #ifndef _WIN32
-    ok = ok && ::fsync(::fileno(f)) == 0;
+    if (err == 0 && ::fsync(::fileno(f)) != 0) {
+        err = errno;
+    }
 #endif
-    int err = errno;
-    std::FILE* raw = file_.release();
-    ok = (std::fclose(raw) == 0) && ok;
-    if (!ok) {
-        err = err != 0 ? err : errno;
+    if (std::fclose(f) != 0 && err == 0) {
+        err = errno;
+    }
+    if (err != 0) {
         discard();
         fail(std::strerror(err));
     }
@@ -170,8 +191,7 @@ void SafeOutput::commit() {
             return;
         case MoveResult::Exists:
             discard();
-            throw ConvertError(ExitCode::OutputExists, "the output file " + finalPath_ +
-                                                           " already exists and was left as it is");
+            taken();
         case MoveResult::Failed:
             err = errno;
             discard();

@@ -36,6 +36,7 @@ class SafeOutput {
         void operator()(std::FILE* f) const noexcept { std::fclose(f); }
     };
     void discard() noexcept;
+    [[noreturn]] void taken() const;  // the final name exists
 
     std::string finalPath_;
     std::string tempPath_;

@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include <jpeglib.h>
+#include <sys/resource.h>
 
 #include <QFile>
 #include <QProcess>
@@ -80,6 +81,16 @@ DecodedJpeg readJpeg(const QString& path) {
     return result;
 }
 
+QByteArray readBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
 double psnr(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
     if (a.size() != b.size() || a.empty()) {
         return 0.0;
@@ -95,9 +106,19 @@ double psnr(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>&
     return 10.0 * std::log10(255.0 * 255.0 / (sum / static_cast<double>(a.size())));
 }
 
-RunResult runConverter(const QStringList& args) {
+QString converterProgram() {
+    return QStringLiteral(VANTREL_BIN_DIR "/vantrel-convert");
+}
+
+RunResult runConverter(const QStringList& args, std::uint64_t addressSpaceLimit) {
     QProcess process;
-    process.start(QStringLiteral(VANTREL_BIN_DIR "/vantrel-convert"), args);
+    if (addressSpaceLimit != 0) {
+        process.setChildProcessModifier([addressSpaceLimit] {
+            const rlimit limit{addressSpaceLimit, addressSpaceLimit};
+            ::setrlimit(RLIMIT_AS, &limit);
+        });
+    }
+    process.start(converterProgram(), args);
     process.waitForFinished(60000);
     RunResult r;
     r.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;

@@ -24,6 +24,10 @@ struct DecodedJpeg {
 
 DecodedJpeg readJpeg(const QString& path);
 
+// A whole file's bytes (empty when it cannot be read); writing reports success.
+QByteArray readBytes(const QString& path);
+bool writeBytes(const QString& path, const QByteArray& bytes);
+
 double psnr(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b);
 
 struct RunResult {
@@ -32,8 +36,12 @@ struct RunResult {
     QByteArray err;
 };
 
-// Runs build/bin/vantrel-convert with these arguments (a real argv, no shell).
-RunResult runConverter(const QStringList& args);
+// build/bin/vantrel-convert
+QString converterProgram();
+
+// Runs build/bin/vantrel-convert with these arguments (a real argv, no shell), with its
+// address space limited to `addressSpaceLimit` bytes when that is not 0.
+RunResult runConverter(const QStringList& args, std::uint64_t addressSpaceLimit = 0);
 
 // The GUI's argument list.
 QStringList guiArgs(const QString& input, const QString& output, int quality = 95);

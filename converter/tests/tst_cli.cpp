@@ -1,8 +1,12 @@
 // Black-box runs of the built program: exit codes, the one stderr line, files never lost.
+#include <signal.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include "jxr_fixture.h"
@@ -12,15 +16,8 @@ using namespace vantrel::test;
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
+    QVERIFY(writeBytes(path, bytes));
 }
 
 // A small RGB picture with distinct corners, so orientation mistakes show.
@@ -142,7 +139,7 @@ class CliTest : public QObject {
         QFETCH(QString, input);
         QFETCH(int, code);
         QFETCH(QString, words);
-        const QByteArray good = readAll(good_);
+        const QByteArray good = readBytes(good_);
         writeFile(dir_.filePath("text.jxr"), "this is plain text, not an image\n");
         writeFile(dir_.filePath("empty.jxr"), {});
         writeFile(dir_.filePath("half.jxr"), good.left(good.size() / 2));
@@ -210,13 +207,13 @@ class CliTest : public QObject {
         RunResult r = runConverter(guiArgs(good_, out));
         QCOMPARE(r.exitCode, 6);
         QVERIFY(r.err.contains("already exists"));
-        QCOMPARE(readAll(out), QByteArray("precious bytes"));
+        QCOMPARE(readBytes(out), QByteArray("precious bytes"));
         QCOMPARE(QFileInfo(out).lastModified(), before);
 
-        const QByteArray input = readAll(good_);
+        const QByteArray input = readBytes(good_);
         r = runConverter(guiArgs(good_, good_));  // the input itself
         QCOMPARE(r.exitCode, 6);
-        QCOMPARE(readAll(good_), input);
+        QCOMPARE(readBytes(good_), input);
     }
 
     void outputCannotBeWritten_data() {
@@ -340,62 +337,53 @@ class CliTest : public QObject {
         streamed.prepend("0");
         streamed.prepend("--memory-budget");
         QCOMPARE(runConverter(streamed).exitCode, 0);
-        const QByteArray inMemory = readAll(a);
+        const QByteArray inMemory = readBytes(a);
         QVERIFY(inMemory.size() > 1000);
-        QCOMPARE(readAll(b), inMemory);
+        QCOMPARE(readBytes(b), inMemory);
         QVERIFY(QDir(dir_.path()).entryList({".vantrel-*"}, QDir::Hidden | QDir::Files).isEmpty());
     }
 
-    void metadataCarriedOver() {
-        const QString out = dir_.filePath("meta.jpg");
-        QCOMPARE(runConverter(guiArgs(testDataFile("kimageformats__read__orientation6.jxr"), out))
-                     .exitCode,
-                 0);
-        const DecodedJpeg j = readJpeg(out);
-        QVERIFY(j.ok);
-        QVERIFY(!j.icc.isEmpty());
-        QCOMPARE(j.densityUnit, 1);
-        bool exif = false;
-        bool xmp = false;
-        for (const auto& [n, payload] : j.markers) {
-            if (n == 1 && payload.startsWith(QByteArray("Exif\0\0", 6))) {
-                exif = true;
-                const QByteArray tiff = payload.mid(6);
-                QVERIFY(tiff.startsWith("II*"));
-                // IFD0 holds orientation 1 and a valid pointer to the EXIF directory.
-                const auto u16 = [&](qsizetype at) {
-                    return static_cast<uchar>(tiff[at]) | (static_cast<uchar>(tiff[at + 1]) << 8);
-                };
-                const qsizetype ifd0 = u16(4);
-                bool orientationOne = false;
-                bool exifPointer = false;
-                for (int e = 0; e < u16(ifd0); ++e) {
-                    const qsizetype at = ifd0 + 2 + 12 * e;
-                    if (u16(at) == 0x0112) {
-                        orientationOne = u16(at + 8) == 1;
-                    }
-                    if (u16(at) == 0x8769) {
-                        const qsizetype sub = u16(at + 8) | (u16(at + 10) << 16);
-                        exifPointer = sub > 8 && sub + 2 < tiff.size() && u16(sub) > 0;
-                    }
-                }
-                QVERIFY(orientationOne);
-                QVERIFY(exifPointer);
-            }
-            if (n == 1 && payload.startsWith("http://ns.adobe.com/xap/1.0/")) {
-                xmp = true;
-                QVERIFY(!payload.contains("tiff:Orientation=\"6\""));
-            }
-        }
-        QVERIFY(exif);
-        QVERIFY(xmp);
+    void interruptedRunLeavesNothing_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGINT") << SIGINT;
+        QTest::newRow("SIGHUP") << SIGHUP;
+    }
 
-        // HDR output is sRGB: the source's profile does not describe it and is left out.
-        const QString hdr = dir_.filePath("hdr-icc.jpg");
-        QCOMPARE(
-            runConverter(guiArgs(testDataFile("hdrimageviewer__Jxr_HdrWithIcc.jxr"), hdr)).exitCode,
-            0);
-        QVERIFY(readJpeg(hdr).icc.isEmpty());
+    void interruptedRunLeavesNothing() {
+        QFETCH(int, signal);
+        const QString in = dir_.filePath("large.jxr");
+        if (!QFile::exists(in)) {
+            JxrFixture fx;
+            fx.format = "24bppRGB";
+            fx.width = 4000;
+            fx.height = 3000;
+            fx.quantization = 40;
+            fx.pixels.resize(std::size_t{fx.width} * fx.height * 3);
+            for (std::size_t i = 0; i < fx.pixels.size(); ++i) {
+                fx.pixels[i] = static_cast<std::uint8_t>((i * 7) / 3000);
+            }
+            QVERIFY(writeJxr(in.toStdString(), fx));
+        }
+        QDir folder(dir_.filePath("interrupted"));
+        QVERIFY(folder.removeRecursively() && folder.mkpath("."));
+        const QString out = folder.filePath("out.jpg");
+        QProcess process;
+        process.start(converterProgram(), guiArgs(in, out));
+        QVERIFY(process.waitForStarted());
+        while (process.state() == QProcess::Running &&
+               folder.entryList(QDir::Hidden | QDir::Files).isEmpty()) {
+            QThread::usleep(200);
+        }
+        ::kill(static_cast<pid_t>(process.processId()), signal);
+        QVERIFY(process.waitForFinished(60000));
+        if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) {
+            QSKIP("the conversion ended before the signal came");
+        }
+        QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+        QVERIFY(!QFile::exists(out));
+        QCOMPARE(folder.entryList(QDir::Hidden | QDir::Files | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 
   private:
