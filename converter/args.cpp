@@ -45,7 +45,7 @@ struct Option {
 };
 
 const std::array kOptions = {
-    Option{"-q", "N", "JPEG quality 1-100 (0 counts as 1); default 90",
+    Option{"-q", "N", "JPEG quality 1-100 (0 counts as 1); default 85",
            [](Args& a, std::string_view v) { a.convert.quality = parseQuality(v); }},
     Option{"-o", "OUTPUT", "the JPEG file to create; taken literally, never replaced",
            [](Args& a, std::string_view v) { a.output = v; }},
