@@ -65,6 +65,10 @@ void handle(std::span<const int> signals, void (*handler)(int), unsigned flags) 
 void install(std::string_view line, int fd) {
     gLineLength = std::min(line.size(), gLine.size());
     std::memcpy(gLine.data(), line.data(), gLineLength);
+    // A cut line still ends the one line it promises.
+    if (gLineLength == gLine.size()) {
+        gLine.back() = '\n';
+    }
     gFd = fd;
 #ifndef _WIN32
     stack_t stack{};
