@@ -1,6 +1,7 @@
 #include "platform/private_temp_folder.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,14 +50,16 @@ bool OwnedByMe(const QFileInfo& info) {
 
 }  // namespace
 
-void RemoveAbandonedFolders(const QString& temporaryFolder) {
+void RemoveAbandonedFolders(const QString& temporaryFolder, std::chrono::seconds minimumAge) {
+    const QDateTime cutoff = QDateTime::currentDateTimeUtc().addSecs(-minimumAge.count());
     static const QRegularExpression name(QStringLiteral("^vantrel-(\\d+)-.+$"));
     const qint64 me = QCoreApplication::applicationPid();
     const QDir temp(temporaryFolder);
     for (const QFileInfo& entry :
          temp.entryInfoList({QStringLiteral("vantrel-*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
         const auto match = name.match(entry.fileName());
-        if (!match.hasMatch() || entry.isSymLink() || !OwnedByMe(entry)) {
+        if (!match.hasMatch() || entry.isSymLink() || !OwnedByMe(entry) ||
+            entry.lastModified().toUTC() > cutoff) {
             continue;
         }
         const qint64 pid = match.captured(1).toLongLong();

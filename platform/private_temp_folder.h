@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -36,8 +37,11 @@ class PrivateTempFolder {
     std::unique_ptr<QTemporaryDir> dir_;
 };
 
-// Removes the folders that ended programs of this user left in `temporaryFolder`.
-void RemoveAbandonedFolders(const QString& temporaryFolder);
+// Removes the folders that ended programs of this user left in `temporaryFolder`, once they
+// are older than `minimumAge`: a converter started just before its program ended may still be
+// on its way to running the copy there.
+void RemoveAbandonedFolders(const QString& temporaryFolder,
+                            std::chrono::seconds minimumAge = std::chrono::minutes(10));
 
 // Lets only the owner read, write and run the file. False when the file system refuses.
 bool MakeOwnerOnlyExecutable(const QString& path);

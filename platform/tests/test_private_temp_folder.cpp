@@ -57,7 +57,10 @@ class TestPrivateTempFolder : public QObject {
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
 
+        // Fresh folders are spared: their converter may not have started yet.
         RemoveAbandonedFolders(temp.path());
+        QVERIFY(dir.exists(abandoned));
+        RemoveAbandonedFolders(temp.path(), std::chrono::seconds(-1));
         running.kill();
         running.waitForFinished();
 
