@@ -47,6 +47,18 @@ QString NormalizePath(const QString& path, PathStyle style) {
     return lead + CollapseDoubled(path.mid(k), sep);
 }
 
+QString WithoutTrailingSeparator(const QString& path, PathStyle style) {
+    const QChar sep = SeparatorOf(style);
+    const auto isDriveRoot = [style](const QString& p) {
+        return style == PathStyle::Windows && p.size() == 3 && p[1] == QLatin1Char(':');
+    };
+    QString out = path;
+    while (out.size() > 1 && out.endsWith(sep) && !isDriveRoot(out)) {
+        out.chop(1);
+    }
+    return out;
+}
+
 QString JoinPath(const QString& folder, const QString& name, PathStyle style) {
     return NormalizePath(folder + SeparatorOf(style) + name, style);
 }

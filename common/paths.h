@@ -23,6 +23,9 @@ QString StripExtension(const QString& fileName);
 // the POSIX style (the root).
 QString NormalizePath(const QString& path, PathStyle style = kNativePathStyle);
 
+// The path without its trailing separators, unless it is a root ("/", "C:\\"), which keeps one.
+QString WithoutTrailingSeparator(const QString& path, PathStyle style = kNativePathStyle);
+
 // folder + separator + name, normalised: the one way paths are joined.
 QString JoinPath(const QString& folder, const QString& name, PathStyle style = kNativePathStyle);
 

@@ -10,13 +10,7 @@ constexpr QChar kNul = QChar(0);
 
 // The folder part as the dialog gives it: without its separator unless it is a root.
 QString DialogFolderOf(const QString& path, PathStyle style) {
-    QString folder = FolderOf(path, style);
-    const bool isRoot = folder.size() == 1 || (style == PathStyle::Windows && folder.size() == 3 &&
-                                               folder[1] == QLatin1Char(':'));
-    if (!isRoot) {
-        folder.chop(1);
-    }
-    return folder;
+    return WithoutTrailingSeparator(FolderOf(path, style), style);
 }
 
 // The longest folder that holds every chosen path; typed names may point elsewhere.

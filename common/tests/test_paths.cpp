@@ -11,7 +11,7 @@ QString Posix(QString s) {
     return s.replace(QLatin1Char('\\'), QLatin1Char('/'));
 }
 
-enum class Fn { FileNameOf, FolderOf, StripExtension, NormalizePath };
+enum class Fn { FileNameOf, FolderOf, StripExtension, NormalizePath, WithoutTrailing };
 
 QString Apply(Fn fn, const QString& in, PathStyle style) {
     switch (fn) {
@@ -23,6 +23,8 @@ QString Apply(Fn fn, const QString& in, PathStyle style) {
             return vantrel::StripExtension(in);
         case Fn::NormalizePath:
             return vantrel::NormalizePath(in, style);
+        case Fn::WithoutTrailing:
+            return vantrel::WithoutTrailingSeparator(in, style);
     }
     return {};
 }
@@ -70,6 +72,11 @@ class TestPaths : public QObject {
         row("normalise lone sep", Fn::NormalizePath, R"(\)", R"(\\)", "/");
         row("normalise seps only", Fn::NormalizePath, R"(\\\\\)", R"(\\)", "/");
         row("normalise empty", Fn::NormalizePath, "", "");
+        row("trailing sep dropped", Fn::WithoutTrailing, R"(D:\Out\)", R"(D:\Out)");
+        row("trailing seps dropped", Fn::WithoutTrailing, R"(D:\Out\\)", R"(D:\Out)");
+        row("no trailing sep", Fn::WithoutTrailing, R"(D:\Out)", R"(D:\Out)");
+        row("drive root kept", Fn::WithoutTrailing, R"(C:\)", R"(C:\)", "C:");
+        row("root kept", Fn::WithoutTrailing, R"(\)", R"(\)");
     }
 
     void table() {
