@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,7 +39,16 @@ class DialogUser {
                 return;
             }
             typedIn_ = true;
-            dialog->selectFile(typed_);
+            // Typed into the name box as a user does: selectFile() leaves the box alone while it
+            // has the focus, which it has on some machines.
+            auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (nameBox == nullptr) {
+                dialog->reject();
+                return;
+            }
+            const QFileInfo typed(typed_);
+            dialog->setDirectory(typed.absolutePath());
+            QTest::keyClicks(nameBox, typed.fileName());
             // Queued: a refusal opens a box from inside accept, and this timer must be free to
             // fire again to close it.
             QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
