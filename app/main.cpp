@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "app/form1.h"
-#include "platform/qt_prompts.h"
 #include "platform/known_folders.h"
+#include "platform/qt_prompts.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);

@@ -8,8 +8,8 @@
 #include "common/app_title.h"
 #include "common/config.h"
 #include "common/path_style.h"
-#include "platform/prompts.h"
 #include "platform/known_folders.h"
+#include "platform/prompts.h"
 
 namespace vantrel {
 

@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   libjxr-dev libjxr-tools libjpeg62-turbo-dev libjpeg-turbo-progs
-  fonts-liberation clang libclang-rt-14-dev python3
+  fonts-liberation clang clang-format libclang-rt-14-dev python3
 )
 
 missing=()
