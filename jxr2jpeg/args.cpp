@@ -45,7 +45,7 @@ struct Option {
 };
 
 const std::array kOptions = {
-    Option{"-q", "N", "JPEG quality 1-100 (0 counts as 1); default 85",
+    Option{"-q", "N", "JPEG quality 1-100 (0 counts as 1); default %Q",
            [](Args& a, std::string_view v) { a.convert.quality = parseQuality(v); }},
     Option{"-o", "OUTPUT", "the JPEG file to create; taken literally, never replaced",
            [](Args& a, std::string_view v) { a.output = v; }},
@@ -149,7 +149,11 @@ std::string helpText() {
             left += " " + std::string(o.value);
         }
         left.resize(std::max<std::size_t>(left.size() + 2, 20), ' ');
-        text += left + std::string(o.help) + "\n";
+        std::string help(o.help);
+        if (const auto at = help.find("%Q"); at != std::string::npos) {
+            help.replace(at, 2, std::to_string(kDefaultQuality));
+        }
+        text += left + help + "\n";
     }
     text +=
         "\nPictures:\n"
@@ -160,16 +164,11 @@ std::string helpText() {
         "  and console captures store them), with --pq-white nits taken as SDR white.\n"
         "  16-bit integer images are read as sRGB-coded like 8-bit ones. The stored\n"
         "  orientation is applied; ICC (SDR only), EXIF, XMP and resolution are kept.\n"
-        "\nExit status:\n"
-        "  0  the JPEG was written\n"
-        "  2  usage error\n"
-        "  3  the input file is missing or cannot be read\n"
-        "  4  the input is not a JPEG XR image\n"
-        "  5  the image is damaged or uses a feature this converter does not support\n"
-        "  6  the output file already exists (it is left untouched)\n"
-        "  7  the output file cannot be written\n"
-        "  8  the image is too large to convert\n"
-        "On failure one line on standard error names the file and the problem.\n";
+        "\nExit status:\n";
+    for (const ExitCodeMeaning& m : kExitCodes) {
+        text += "  " + std::to_string(static_cast<int>(m.code)) + "  " + std::string(m.help) + "\n";
+    }
+    text += "On failure one line on standard error names the file and the problem.\n";
     return text;
 }
 

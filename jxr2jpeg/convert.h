@@ -6,12 +6,14 @@
 #include <span>
 #include <string>
 
+#include "converter_defaults.h"
+
 namespace vantrel {
 
 struct ConvertOptions {
-    int quality = 85;            // 1..100
-    float hdrPeak = 0.0F;        // scRGB level that becomes white; 0 = measure it from the image
-    float pqWhiteNits = 203.0F;  // level of 32bppRGB101010 (PQ) content shown as SDR white
+    int quality = kDefaultQuality;  // 1..100
+    float hdrPeak = 0.0F;           // scRGB level that becomes white; 0 = measure it from the image
+    float pqWhiteNits = 203.0F;     // level of 32bppRGB101010 (PQ) content shown as SDR white
     // Above this many MB of JPEG coefficients, Huffman tables are optimised in a streamed
     // second pass over a scratch file instead of in memory.
     int memoryBudgetMb = 40;

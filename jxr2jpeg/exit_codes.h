@@ -1,14 +1,9 @@
 // Exit status of vantrel-convert. The conversion run reads these, so their values never change.
-//
-//   0  the JPEG was written
-//   2  usage error (unknown option, missing value, quality above 100, ...)
-//   3  the input file is missing or cannot be read
-//   4  the input is not a JPEG XR image
-//   5  the image is damaged or uses a feature the converter does not support
-//   6  the output file already exists (it is left untouched)
-//   7  the output file cannot be written (folder missing, no permission, disk full, ...)
-//   8  the image is too large to convert
+// The converter's help and its messages are made from the one list below.
 #pragma once
+
+#include <array>
+#include <string_view>
 
 namespace vantrel {
 
@@ -22,5 +17,38 @@ enum class ExitCode : int {
     OutputUnwritable = 7,
     TooLarge = 8,
 };
+
+struct ExitCodeMeaning {
+    ExitCode code;
+    std::string_view help;     // the line of the help's "Exit status" list
+    std::string_view message;  // the sentence shown when no more precise wording exists
+};
+
+inline constexpr std::array kExitCodes = {
+    ExitCodeMeaning{ExitCode::Ok, "the JPEG was written", "converted"},
+    ExitCodeMeaning{ExitCode::Usage, "usage error", "the command line is not valid"},
+    ExitCodeMeaning{ExitCode::InputUnreadable, "the input file is missing or cannot be read",
+                    "the file cannot be read"},
+    ExitCodeMeaning{ExitCode::NotJxr, "the input is not a JPEG XR image",
+                    "the file is not a JPEG XR image"},
+    ExitCodeMeaning{ExitCode::Damaged,
+                    "the image is damaged or uses a feature this converter does not support",
+                    "the file is damaged or uses a feature this converter does not support"},
+    ExitCodeMeaning{ExitCode::OutputExists, "the output file already exists (it is left untouched)",
+                    "the output file already exists"},
+    ExitCodeMeaning{ExitCode::OutputUnwritable, "the output file cannot be written",
+                    "the output file cannot be written"},
+    ExitCodeMeaning{ExitCode::TooLarge, "the image is too large to convert",
+                    "the image is too large to convert"},
+};
+
+constexpr const char* exitCodeMessage(ExitCode code) {
+    for (const ExitCodeMeaning& m : kExitCodes) {
+        if (m.code == code) {
+            return m.message.data();
+        }
+    }
+    return "unknown error";
+}
 
 }  // namespace vantrel

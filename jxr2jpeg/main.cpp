@@ -9,6 +9,7 @@
 #include "args.h"
 #include "crash_guard.h"
 #include "error.h"
+#include "message_line.h"
 #include "quiet_stdio.h"
 
 #ifndef VANTREL_VERSION
@@ -23,17 +24,6 @@
 #endif
 
 namespace {
-
-// The name as shown in the message: control characters would break the one-line promise.
-std::string printable(std::string_view name) {
-    std::string out(name);
-    for (char& c : out) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-            c = '?';
-        }
-    }
-    return out;
-}
 
 void writeLine(int fd, const std::string& line) {
     std::string text = line + "\n";
@@ -51,22 +41,24 @@ void writeLine(int fd, const std::string& line) {
 
 int run(const vantrel::Args& args) {
     using vantrel::ExitCode;
-    const std::string name = printable(args.input);
     vantrel::QuietStdio quiet;
-    vantrel::crash_guard::install(name + ": " + vantrel::defaultMessage(ExitCode::Damaged) + "\n",
-                                  quiet.messageFd());
+    vantrel::crash_guard::install(
+        vantrel::messageLine(args.input, vantrel::defaultMessage(ExitCode::Damaged)) + "\n",
+        quiet.messageFd());
     try {
         vantrel::convertFile(args.input, args.output, args.convert);
         return 0;
     } catch (const vantrel::ConvertError& e) {
-        writeLine(quiet.messageFd(), name + ": " + printable(e.what()));
+        writeLine(quiet.messageFd(), vantrel::messageLine(args.input, e.what()));
         return static_cast<int>(e.code());
     } catch (const std::bad_alloc&) {
         writeLine(quiet.messageFd(),
-                  name + ": the image is too large to convert (not enough memory)");
+                  vantrel::messageLine(args.input,
+                                       "the image is too large to convert (not enough memory)"));
         return static_cast<int>(ExitCode::TooLarge);
     } catch (const std::exception&) {
-        writeLine(quiet.messageFd(), name + ": " + vantrel::defaultMessage(ExitCode::Damaged));
+        writeLine(quiet.messageFd(),
+                  vantrel::messageLine(args.input, vantrel::defaultMessage(ExitCode::Damaged)));
         return static_cast<int>(ExitCode::Damaged);
     }
 }
@@ -79,7 +71,8 @@ int main(int argc, char** argv) {
     try {
         args = vantrel::parseArgs(list);
     } catch (const vantrel::ConvertError& e) {
-        writeLine(2, "vantrel-convert: " + printable(e.what()) + " (see vantrel-convert --help)");
+        writeLine(2, vantrel::messageLine(vantrel::kConverterProgramName, e.what()) +
+                         " (see vantrel-convert --help)");
         return static_cast<int>(vantrel::ExitCode::Usage);
     }
     if (args.help) {
