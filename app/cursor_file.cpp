@@ -5,7 +5,7 @@
 #include <QPixmap>
 #include <QtEndian>
 
-#include "common/app_error.h"
+#include "base/app_error.h"
 
 namespace vantrel {
 

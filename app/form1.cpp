@@ -16,11 +16,11 @@
 
 #include "app/cursor_file.h"
 #include "app/progress_bar.h"
-#include "app/settings.h"
 #include "app/twips.h"
+#include "base/path_style.h"
 #include "common/error_report.h"
 #include "common/file_helpers.h"
-#include "common/path_style.h"
+#include "common/settings_store.h"
 #include "common/steps.h"
 #include "intake/samples.h"
 
@@ -112,7 +112,7 @@ void Form1::Form_Load() {
     }
     proc.Step(106, [&] { OpenHomePageByChance(env_.random, env_.prompts); });
     proc.Step(108, [&] {
-        if (ReadSetting(QStringLiteral("Snapshot"), QString()).isEmpty()) {
+        if (ReadSetting(Setting::Snapshot).isEmpty()) {
             RecordSampleFiles(env_.programFolder);
         }
     });
@@ -128,17 +128,11 @@ void Form1::Form_Load() {
     proc.Step(134, [&] { ListView1->header()->resizeSection(0, TwipsToPixels(7000)); });
 
     // Restore the output options; their change events write the values back.
-    proc.Step(136,
-              [&] { Text1->setText(ReadSetting(QStringLiteral("Text1"), DesktopFolderPath())); });
-    proc.Step(
-        138, [&] { Slider1->setValue(ToWholeNumber(ReadSetting(QStringLiteral("Slider1"), 85))); });
+    proc.Step(136, [&] { Text1->setText(ReadSetting(Setting::Text1)); });
+    proc.Step(138, [&] { Slider1->setValue(ToWholeNumber(ReadSetting(Setting::Slider1))); });
     proc.Step(140, [&] { Frame1->setTitle(QualityLabel(Slider1->value())); });
-    proc.Step(142, [&] {
-        SetOptionSelected(Option1, ToBoolean(ReadSetting(QStringLiteral("Option1"), 1)));
-    });
-    proc.Step(144, [&] {
-        SetOptionSelected(Option2, ToBoolean(ReadSetting(QStringLiteral("Option2"), 0)));
-    });
+    proc.Step(142, [&] { SetOptionSelected(Option1, ToBoolean(ReadSetting(Setting::Option1))); });
+    proc.Step(144, [&] { SetOptionSelected(Option2, ToBoolean(ReadSetting(Setting::Option2))); });
     if (proc.Test(146, [&] { return Option1->isChecked(); })) {
         proc.Step(148, [&] { Frame3->setEnabled(true); });
     } else {
@@ -175,6 +169,10 @@ void Form1::SetMousePointer(int code) {
     } else {
         setCursor(Qt::ArrowCursor);
     }
+}
+
+void Form1::SetBusy(bool busy) {
+    SetMousePointer(busy ? pointer::kHourglass : pointer::kDefault);
 }
 
 void Form1::SetListPointer(int code, const QCursor& custom) {

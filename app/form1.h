@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QCursor>
-#include <QPersistentModelIndex>
 #include <QWidget>
 #include <functional>
 
 #include "app/skin.h"
 #include "app/startup.h"
+#include "common/busy_mark.h"
+#include "convert/conversion_run.h"
+#include "filelist/row_carry.h"
 
 class QFrame;
 class QGroupBox;
@@ -39,9 +41,8 @@ inline constexpr int kCustom = 99;
 }  // namespace pointer
 
 // The main window. It holds the controls and their event procedures; each procedure is short
-// and calls the subsystem that does the work. Procedures of the file list, the intake routes
-// and the conversion run are defined in their own folders.
-class Form1 : public QWidget {
+// and calls the subsystem that does the work with what that needs of the window.
+class Form1 : public QWidget, private BusyMark {
     Q_OBJECT
 
   public:
@@ -63,6 +64,54 @@ class Form1 : public QWidget {
     Prompts& prompts() const { return env_.prompts; }
     const QString& programFolder() const { return env_.programFolder; }
 
+    // The list's carrying state and the run's flag, to look at.
+    const RowCarry& Carry() const { return carry_; }
+    bool IsConverting() const { return run_.IsConverting(); }
+
+  public slots:
+    // Output options and help (form1_output_options.cpp, form1_help.cpp).
+    void Slider1_Change();
+    void Option1_Click();
+    void Option2_Click();
+    void Text1_Change();
+    void PushButton9_Click();
+    void PushButton3_Click();
+
+    // File list (form1_list_procedures.cpp).
+    void PushButton6_Click();
+    void ListView1_DblClick();
+    void ListView1_KeyDown(int keyCode, Qt::KeyboardModifiers shift);
+    void ListView1_MouseDown(Qt::MouseButton button);
+    void ListView1_ItemClick();
+    void ListView1_MouseMove(Qt::MouseButtons buttons, QPoint pos);
+    void ListView1_MouseUp(Qt::MouseButton button);
+
+    // Intake (form1_intake_procedures.cpp).
+    void PushButton1_Click();
+    void PushButton4_Click();
+    void PushButton7_Click();
+    void ListView1_OLEDragOver(const QMimeData* data, Qt::DropAction& effect);
+    void ListView1_OLEDragDrop(const QMimeData* data);
+
+    // The conversion run (form1_run.cpp).
+    void PushButton2_Click();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    class RunView;  // what the run sees of the window (form1_run.cpp)
+
+    void SetBusy(bool busy) override;
+    void CreateControls();
+    void ConnectEvents();
+    void Form_Unload();
+    void SetOptionSelected(QRadioButton* option, bool selected);
+    void WriteOptionKeys(const char* procedure);
+    bool RoutePointerMove(QObject* watched, QEvent* event);
+    bool RouteListEvent(QObject* watched, QEvent* event);
+
     // The controls, owned by the window; named as the window's layout names them.
     QPushButton* PushButton1 = nullptr;
     QPushButton* PushButton2 = nullptr;
@@ -82,54 +131,8 @@ class Form1 : public QWidget {
     ProgressBarWithText* ProgressBar1 = nullptr;
     SkinFramework SkinFramework1;
 
-    // State of the list's reordering.
-    bool DragActive = false;
-    QPersistentModelIndex DragRow;
-    QPersistentModelIndex HoverRow;
-
-    // True from an accepted "Start Converting" click until the run leaves.
-    bool IsConverting = false;
-
-  public slots:
-    // Output options and help (this folder).
-    void Slider1_Change();
-    void Option1_Click();
-    void Option2_Click();
-    void Text1_Change();
-    void PushButton9_Click();
-    void PushButton3_Click();
-
-    // File list (filelist/).
-    void PushButton6_Click();
-    void ListView1_DblClick();
-    void ListView1_KeyDown(int keyCode, Qt::KeyboardModifiers shift);
-    void ListView1_MouseDown(Qt::MouseButton button);
-    void ListView1_ItemClick();
-    void ListView1_MouseMove(Qt::MouseButtons buttons, QPoint pos);
-    void ListView1_MouseUp(Qt::MouseButton button);
-
-    // Intake (intake/).
-    void PushButton1_Click();
-    void PushButton4_Click();
-    void PushButton7_Click();
-    void ListView1_OLEDragOver(const QMimeData* data, Qt::DropAction& effect);
-    void ListView1_OLEDragDrop(const QMimeData* data);
-
-    // The conversion run (convert/).
-    void PushButton2_Click();
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-  private:
-    void CreateControls();
-    void ConnectEvents();
-    void Form_Unload();
-    void SetOptionSelected(QRadioButton* option, bool selected);
-    void WriteOptionKeys(const char* procedure);
-    bool RoutePointerMove(QObject* watched, QEvent* event);
-    bool RouteListEvent(QObject* watched, QEvent* event);
+    RowCarry carry_;
+    ConversionRun run_;
 
     Form1Environment env_;
     int mousePointer_ = pointer::kDefault;

@@ -11,6 +11,7 @@
 #include "app/form1.h"
 #include "app/progress_bar.h"
 #include "app/twips.h"
+#include "jxr2jpeg/converter_defaults.h"
 
 namespace vantrel {
 
@@ -90,7 +91,7 @@ void Form1::CreateControls() {
     Slider1->setPageStep(5);
     Slider1->setTickPosition(QSlider::TicksBelow);
     Slider1->setTickInterval(5);
-    Slider1->setValue(85);
+    Slider1->setValue(kDefaultQuality);
 
     Frame2 = new QGroupBox(QStringLiteral("Save Option"), this);
     Place(Frame2, "Frame2", 120, 5145, 7800, 1815);

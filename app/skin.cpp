@@ -10,8 +10,8 @@
 #include <QRadioButton>
 #include <QWidget>
 
-#include "common/app_error.h"
-#include "common/path_style.h"
+#include "base/app_error.h"
+#include "base/path_style.h"
 
 namespace vantrel {
 

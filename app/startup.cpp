@@ -4,11 +4,8 @@
 #include <QUrl>
 #include <random>
 
-#include "common/app_error.h"
 #include "common/app_title.h"
 #include "common/config.h"
-#include "common/path_style.h"
-#include "platform/known_folders.h"
 #include "platform/prompts.h"
 
 namespace vantrel {
@@ -41,15 +38,6 @@ QString ApplicationTitleOf(const QString& productName) {
 
 void SetApplicationTitle() {
     SetApplicationTitleText(ApplicationTitleOf(QString::fromUtf8(kProductName)));
-}
-
-QString DesktopFolderPath() {
-    const QString desktop = DesktopFolder();
-    if (desktop.isEmpty()) {
-        throw AppError(QStringLiteral("The desktop folder could not be found."),
-                       errnum::kPathNotFound);
-    }
-    return desktop.endsWith(kSeparator) ? desktop : desktop + kSeparator;
 }
 
 }  // namespace vantrel

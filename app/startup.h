@@ -24,7 +24,4 @@ void OpenHomePageByChance(const RandomSource& random, Prompts& prompts);
 QString ApplicationTitleOf(const QString& productName);
 void SetApplicationTitle();
 
-// The desktop folder with one trailing separator. Raises AppError when there is none.
-QString DesktopFolderPath();
-
 }  // namespace vantrel

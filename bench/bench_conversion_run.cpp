@@ -1,23 +1,23 @@
-// The conversion run of the real window (offscreen) over 100 small JPEG XR files, against the
-// same 100 conversions by the converter program in a shell loop, side by side.
+// The window's conversion run (driven through its window interface, no widget) over 100 small
+// JPEG XR files, against the same 100 conversions by the converter program in a shell loop,
+// side by side.
 // Usage: bench_conversion_run [rounds]   (needs JxrEncApp to make the files)
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QLineEdit>
 #include <QProcess>
-#include <QRadioButton>
 #include <QRandomGenerator>
 #include <QSettings>
-#include <QSlider>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 
-#include "app/form1.h"
-#include "filelist/file_list.h"
+#include "convert/conversion_run.h"
+#include "convert/progress_display.h"
+#include "convert/run_window.h"
+#include "jxr2jpeg/converter_defaults.h"
 #include "platform/scripted_prompts.h"
 
 namespace {
@@ -71,22 +71,46 @@ double ShellLoopMs(const QString& sources, const QString& out) {
     return status == 0 ? ms : -1.0;
 }
 
-double WindowRunMs(const QString& sources, const QString& out, const QString& programFolder) {
+// The window as the run sees it: rows, options and a progress display, nothing drawn.
+class BenchWindow final : public vantrel::RunWindow, public vantrel::ProgressDisplay {
+  public:
+    BenchWindow(QStringList rows, QString folder)
+        : rows_(std::move(rows)), folder_(std::move(folder)) {}
+
+    int RowCount() const override { return static_cast<int>(rows_.size()); }
+    QString RowText(int row) const override { return rows_.value(row); }
+    bool SaveToChosenFolder() const override { return true; }
+    bool SaveBesideSource() const override { return false; }
+    QString ChosenFolder() const override { return folder_; }
+    int Quality() const override { return vantrel::kDefaultQuality; }
+    vantrel::ProgressDisplay& Progress() override { return *this; }
+    QWidget* MessageOwner() override { return nullptr; }
+    void SetBusy(bool /*busy*/) override {}
+
+    int value() const override { return value_; }
+    void setValue(int value) override { value_ = value; }
+    QString text() const override { return text_; }
+    void SetText(const QString& text) override { text_ = text; }
+
+  private:
+    QStringList rows_;
+    QString folder_;
+    int value_ = 0;
+    QString text_;
+};
+
+double WindowRunMs(const QString& sources, const QString& out) {
     EmptyFolder(out);
-    vantrel::ScriptedPrompts prompts;
-    vantrel::Form1 form(
-        vantrel::Form1Environment{prompts, programFolder, [] { return 0.5; }, [] {}});
-    form.Form_Load();
-    form.Option1->setChecked(true);
-    form.Text1->setText(out);
-    form.Slider1->setValue(85);
+    QStringList rows;
     for (const QString& name : QDir(sources).entryList({"*.jxr"}, QDir::Files, QDir::Name)) {
-        vantrel::AddListRow(form.ListView1, sources + "/" + name);
+        rows << sources + "/" + name;
     }
-    prompts.Clear();
+    BenchWindow window(rows, out);
+    vantrel::ScriptedPrompts prompts;
+    vantrel::ConversionRun run;
     QElapsedTimer timer;
     timer.start();
-    form.PushButton2_Click();
+    run.Run(window, prompts);
     const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     const bool done = prompts.Records().size() == 1 && prompts.Records()[0].text == "Done." &&
                       QDir(out).entryList({"*.jpg"}, QDir::Files).size() == kFiles;
@@ -101,16 +125,12 @@ double Median(QList<double> values) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, QString(argv[1]).toInt()) : 5;
     QTemporaryDir root;
     const QString sources = root.filePath("src");
     QDir().mkpath(sources);
     QDir().mkpath(root.filePath("temp"));
-    QDir().mkpath(root.filePath("program"));
     qputenv("TEMP", root.filePath("temp").toLocal8Bit());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, root.filePath("settings"));
     if (!MakeFiles(sources)) {
@@ -122,7 +142,7 @@ int main(int argc, char* argv[]) {
     QList<double> window;
     for (int r = 0; r < rounds; ++r) {
         shell.append(ShellLoopMs(sources, root.filePath("out-shell")));
-        window.append(WindowRunMs(sources, root.filePath("out-window"), root.filePath("program")));
+        window.append(WindowRunMs(sources, root.filePath("out-window")));
         if (shell.last() < 0 || window.last() < 0) {
             std::fputs("a conversion failed\n", stderr);
             return 1;
@@ -133,7 +153,7 @@ int main(int argc, char* argv[]) {
     std::printf("%d files of %dx%d, median of %d rounds\n", kFiles, kSide, kSide, rounds);
     std::printf("%-34s %10s %12s\n", "", "total ms", "ms per file");
     std::printf("%-34s %10.1f %12.2f\n", "converter program, shell loop", s, s / kFiles);
-    std::printf("%-34s %10.1f %12.2f\n", "window, Start Converting", w, w / kFiles);
+    std::printf("%-34s %10.1f %12.2f\n", "the window's run", w, w / kFiles);
     std::printf("%-34s %10.2f\n", "ratio window / shell loop", w / s);
     std::printf("%-34s %10.2f %12s\n", "overhead per file (ms)", (w - s) / kFiles, "target < 10");
     return 0;

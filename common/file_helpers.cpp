@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "common/app_error.h"
+#include "base/app_error.h"
 #include "platform/file_attributes.h"
 
 namespace vantrel {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <utility>
 
-#include "common/app_error.h"
+#include "base/app_error.h"
 #include "common/error_report.h"
 
 namespace vantrel {

@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "common/app_error.h"
+#include "base/app_error.h"
 #include "common/file_helpers.h"
 #include "convert/command_line.h"
 

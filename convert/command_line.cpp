@@ -1,7 +1,7 @@
 #include "convert/command_line.h"
 
-#include "common/path_style.h"
-#include "common/paths.h"
+#include "base/path_style.h"
+#include "base/paths.h"
 
 namespace vantrel {
 

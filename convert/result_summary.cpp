@@ -2,22 +2,13 @@
 
 #include <QStringList>
 
-#include "common/paths.h"
+#include "base/paths.h"
 #include "convert/command_line.h"
+#include "jxr2jpeg/message_line.h"
 
 namespace vantrel {
 
 namespace {
-
-// The converter shows names with control characters as "?" to keep its message on one line.
-QString Printable(QString name) {
-    for (QChar& c : name) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
-            c = QLatin1Char('?');
-        }
-    }
-    return name;
-}
 
 QString FirstLine(const QString& text) {
     const QStringList lines = text.split(QLatin1Char('\n'));
@@ -32,19 +23,11 @@ QString FirstLine(const QString& text) {
 
 // The summary line names the file already; the converter's message starts with its own name
 // and the file's, which would only repeat it.
-QString WithoutNames(QString message, const QString& sourcePath) {
-    const QString prefixes[] = {
-        QStringLiteral("vantrel-convert: "),
-        QString::fromLatin1(kConverterFileName) + QStringLiteral(": "),
-        Printable(sourcePath) + QStringLiteral(": "),
-        Printable(FileNameOf(sourcePath)) + QStringLiteral(": "),
-    };
-    for (const QString& prefix : prefixes) {
-        if (message.startsWith(prefix) && message.size() > prefix.size()) {
-            message.remove(0, prefix.size());
-        }
-    }
-    return message;
+QString WithoutNames(const QString& message, const QString& sourcePath) {
+    const std::string path = sourcePath.toStdString();
+    const std::string name = FileNameOf(sourcePath).toStdString();
+    return QString::fromStdString(
+        problemOf(message.toStdString(), {kConverterProgramName, kConverterFileName, path, name}));
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "convert/run_and_wait.h"
 
-#include "app/progress_bar.h"
 #include "convert/wait_progress.h"
 #include "platform/child_process.h"
 #include "platform/process_runner.h"
@@ -12,50 +11,44 @@ namespace {
 
 constexpr int kCycleMilliseconds = 100;
 
-void ShowWaitProgress(ProgressBarWithText& bar, const QString& caption, int tick, int startValue,
-                      int fileCount) {
-    YieldToMessageLoop();
-    bar.SetText(WaitText(caption, tick));
-    if (const auto value = CreepValue(tick, startValue, fileCount)) {
-        bar.setValue(*value);
-    }
-    YieldToMessageLoop();
-}
-
 }  // namespace
 
-int RunAndWait(ChildProcess& child, const Command& command, std::optional<int> windowMode,
-               ProgressBarWithText* bar, const QString& caption, int startValue, int fileCount) {
+int StartChild(ChildProcess& child, const Command& command, std::optional<int> windowMode) {
     const int mode = SettleWindowMode(windowMode);
     if (const int error = child.Start(command.program, command.arguments, mode); error != 0) {
         return error + kStartFailureBase;
     }
-    int tick = 0;
+    return 0;
+}
+
+int WaitForChild(ChildProcess& child, const WaitTick& tick) {
+    int cycle = 0;
     bool ended = false;
     do {
         YieldToMessageLoop();
         // The status is read after the pause, so an end during it is noticed at once.
         ended = child.WaitForEnd(kCycleMilliseconds);
-        if (bar != nullptr) {
+        if (tick) {
             YieldToMessageLoop();
-            ++tick;
-            if (tick >= kTicksBeforeCounter) {
-                ShowWaitProgress(*bar, caption, tick, startValue, fileCount);
-            }
+            tick(++cycle);
             YieldToMessageLoop();
         }
         YieldToMessageLoop();
     } while (!ended);
-    if (bar != nullptr) {
-        bar->SetText(caption.isEmpty() ? QStringLiteral("Progress Bar") : caption);
-    }
     return child.ExitStatus();
 }
 
-int RunAndWait(const Command& command, std::optional<int> windowMode, ProgressBarWithText* bar,
-               const QString& caption, int startValue, int fileCount) {
+int RunAndWait(ChildProcess& child, const Command& command, std::optional<int> windowMode,
+               const WaitTick& tick) {
+    if (const int failure = StartChild(child, command, windowMode); failure != 0) {
+        return failure;
+    }
+    return WaitForChild(child, tick);
+}
+
+int RunAndWait(const Command& command, std::optional<int> windowMode, const WaitTick& tick) {
     ProcessRunner child;
-    return RunAndWait(child, command, windowMode, bar, caption, startValue, fileCount);
+    return RunAndWait(child, command, windowMode, tick);
 }
 
 }  // namespace vantrel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "convert/command_line.h"
@@ -8,23 +9,28 @@
 namespace vantrel {
 
 class ChildProcess;
-class ProgressBarWithText;
 
 // Added to the platform's error number when a child cannot be started.
 inline constexpr int kStartFailureBase = -2147221504;
 
-// Starts the command as a child and returns its exit status once it has ended, keeping the
-// window responsive: each cycle yields to the message loop and pauses up to 100 ms, a pause
-// that ends as soon as the child does. Given a bar, a long wait shows a counter in its text
-// after 50 cycles and lets its value creep towards the next file's share; the text is
-// restored at the end (to "Progress Bar" for an empty caption). No time-out. A start failure
-// returns at once with the error number plus kStartFailureBase, the bar untouched.
+// Called once per wait cycle with the number of cycles so far (1, 2, ...).
+using WaitTick = std::function<void(int cycle)>;
+
+// Starts the command as a child in the window mode (settled as SettleWindowMode does).
+// Returns 0, or the error number plus kStartFailureBase when it cannot be started.
+int StartChild(ChildProcess& child, const Command& command, std::optional<int> windowMode);
+
+// Waits for a started child and returns its exit status, keeping the window responsive: each
+// cycle yields to the message loop and pauses up to 100 ms, a pause that ends as soon as the
+// child does; the tick, when given, runs between yields in every cycle. No time-out.
+int WaitForChild(ChildProcess& child, const WaitTick& tick = {});
+
+// Both: a start failure returns at once, before any tick.
 int RunAndWait(ChildProcess& child, const Command& command, std::optional<int> windowMode,
-               ProgressBarWithText* bar, const QString& caption, int startValue, int fileCount);
+               const WaitTick& tick = {});
 
 // The same with a real child process whose output is discarded.
 int RunAndWait(const Command& command, std::optional<int> windowMode = std::nullopt,
-               ProgressBarWithText* bar = nullptr, const QString& caption = {}, int startValue = 0,
-               int fileCount = 1);
+               const WaitTick& tick = {});
 
 }  // namespace vantrel

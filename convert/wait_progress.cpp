@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "convert/progress_display.h"
+#include "platform/yield.h"
+
 namespace vantrel {
 
 int SettleWindowMode(std::optional<int> mode) {
@@ -46,6 +49,32 @@ std::optional<int> CreepValue(int tick, int startValue, int fileCount) {
     const int limit = RoundHalfEven(share + startValue - step);
     const double candidate = static_cast<double>(past / kTicksPerCreep) * step + startValue;
     return candidate < limit ? static_cast<int>(candidate) : limit;
+}
+
+WaitProgress::WaitProgress(ProgressDisplay& display, QString caption, int startValue, int fileCount)
+    : display_(display),
+      caption_(std::move(caption)),
+      startValue_(startValue),
+      fileCount_(fileCount) {}
+
+void WaitProgress::Tick(int cycle) {
+    if (cycle < kTicksBeforeCounter) {
+        return;
+    }
+    YieldToMessageLoop();
+    display_.SetText(WaitText(caption_, cycle));
+    if (const auto value = CreepValue(cycle, startValue_, fileCount_)) {
+        display_.setValue(*value);
+    }
+    YieldToMessageLoop();
+}
+
+std::function<void(int)> WaitProgress::Ticks() {
+    return [this](int cycle) { Tick(cycle); };
+}
+
+void WaitProgress::Finish() {
+    display_.SetText(caption_.isEmpty() ? QStringLiteral("Progress Bar") : caption_);
 }
 
 }  // namespace vantrel

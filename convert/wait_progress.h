@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace vantrel {
@@ -29,5 +30,28 @@ QString WaitText(const QString& caption, int tick);
 // The bar's new value at this tick, if it moves now: it creeps a tenth of one file's share
 // every 150 cycles and stops one such step short of the next file's start.
 std::optional<int> CreepValue(int tick, int startValue, int fileCount);
+
+class ProgressDisplay;
+
+// The display during one file's wait: from the 50th cycle on its text shows the counter and its
+// value creeps towards the next file's share.
+class WaitProgress {
+  public:
+    // caption and startValue: the display's text and value when the file started.
+    WaitProgress(ProgressDisplay& display, QString caption, int startValue, int fileCount);
+
+    // One wait cycle.
+    void Tick(int cycle);
+    // The tick for WaitForChild.
+    std::function<void(int)> Ticks();
+    // After the wait: the caption is back ("Progress Bar" for an empty one).
+    void Finish();
+
+  private:
+    ProgressDisplay& display_;
+    QString caption_;
+    int startValue_;
+    int fileCount_;
+};
 
 }  // namespace vantrel

@@ -1,11 +1,12 @@
-// Files and folders dropped on the file list.
+#include "intake/drop_intake.h"
+
 #include <QMimeData>
 #include <QUrl>
 
-#include "app/form1.h"
-#include "common/app_error.h"
-#include "common/path_style.h"
+#include "base/app_error.h"
+#include "base/path_style.h"
 #include "filelist/file_list.h"
+#include "intake/folder_files.h"
 #include "intake/folder_walk.h"
 #include "platform/file_attributes.h"
 
@@ -45,21 +46,19 @@ void AddDroppedFolder(QTreeWidget* list, const QString& path, Prompts& prompts, 
 
 }  // namespace
 
-void Form1::ListView1_OLEDragOver(const QMimeData* dropped, Qt::DropAction& effect) {
-    if (DroppedPaths(dropped).isEmpty()) {
-        effect = Qt::IgnoreAction;
-    }
+bool OffersDroppedFiles(const QMimeData* dropped) {
+    return !DroppedPaths(dropped).isEmpty();
 }
 
-void Form1::ListView1_OLEDragDrop(const QMimeData* dropped) {
+void AddDroppedFiles(QTreeWidget* list, const QMimeData* dropped, Prompts& prompts) {
     FileSystem& fs = TheFileSystem();
     for (const QString& p : DroppedPaths(dropped)) {
         // A path that fails is left out; the rows already added stay.
         try {
             if (IsDroppedFolder(p, fs)) {
-                AddDroppedFolder(ListView1, p, prompts(), fs);
+                AddDroppedFolder(list, p, prompts, fs);
             } else {
-                AddListRow(ListView1, p);
+                AddListRow(list, p);
             }
         } catch (const AppError&) {
         }

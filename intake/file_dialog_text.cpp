@@ -1,6 +1,6 @@
 #include "intake/file_dialog_text.h"
 
-#include "common/paths.h"
+#include "base/paths.h"
 
 namespace vantrel {
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "common/path_style.h"
+#include "base/path_style.h"
 
 namespace vantrel {
 

@@ -1,6 +1,6 @@
 #include "intake/folder_browser.h"
 
-#include "common/paths.h"
+#include "base/paths.h"
 #include "platform/prompts.h"
 
 namespace vantrel {

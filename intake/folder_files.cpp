@@ -1,6 +1,9 @@
-#include "common/path_style.h"
-#include "common/paths.h"
-#include "intake/folder_walk.h"
+#include "intake/folder_files.h"
+
+#include "base/path_style.h"
+#include "base/paths.h"
+#include "intake/listing_errors.h"
+#include "platform/can_open_file.h"
 
 namespace vantrel {
 
@@ -17,7 +20,7 @@ QStringList ListFolderFiles(const QString& folder, const QString& pattern, FileS
         dir += kSeparator;
     }
     QStringList names;
-    for (const QString& name : fs.ListFiles(dir, pattern)) {
+    for (const QString& name : ListFilesOrRaise(fs, dir, pattern)) {
         if (CanOpenFile(dir + name)) {
             names << name;
         }

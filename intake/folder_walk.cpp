@@ -2,10 +2,11 @@
 
 #include <optional>
 
+#include "base/path_style.h"
 #include "common/file_helpers.h"
-#include "common/path_style.h"
 #include "common/steps.h"
 #include "intake/ansi_code.h"
+#include "intake/listing_errors.h"
 #include "platform/yield.h"
 
 namespace vantrel {
@@ -64,7 +65,7 @@ void GetSubDirectories2016(QStringList& folders, bool recurse, Prompts& prompts,
             continue;
         }
         std::optional<FolderInfo> info;
-        if (!proc.Step(112, [&] { info = fs.OpenFolder(f); })) {
+        if (!proc.Step(112, [&] { info = OpenFolderOrRaise(fs, f); })) {
             continue;  // reported; there is nothing to walk
         }
         proc.Step(114, yield);
@@ -95,7 +96,7 @@ void GetSubDirectories2016(QStringList& folders, bool recurse, Prompts& prompts,
             continue;
         }
         proc.Step(156, yield);
-        if (proc.Test(158, [&] { return IsWalkable(fs.OpenFolder(g)); })) {
+        if (proc.Test(158, [&] { return IsWalkable(OpenFolderOrRaise(fs, g)); })) {
             proc.Step(160, [&] { folders << g; });
         }
     }

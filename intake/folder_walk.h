@@ -25,17 +25,4 @@ bool HasOddChars(const QString& name);
 void GetSubDirectories2016(QStringList& folders, bool recurse, Prompts& prompts,
                            FileSystem& fs = TheFileSystem());
 
-// The names of the files in the folder (with or without a trailing separator) that match the
-// pattern and can be opened, in the order of the directory search. A failure of the search
-// raises AppError.
-QStringList ListFolderFiles(const QString& folder, const QString& pattern,
-                            FileSystem& fs = TheFileSystem());
-
-// What a folder scan adds from one entry of the folder list (a folder with its trailing
-// separator): the files that match the pattern, joined to the folder and normalised, less
-// names beginning with "~" and files that do not open or are exactly hidden + archive. A
-// failure of the search raises AppError.
-QStringList ScannedRows(const QString& folderEntry, const QString& pattern,
-                        FileSystem& fs = TheFileSystem());
-
 }  // namespace vantrel

@@ -3,11 +3,10 @@
 
 #include <QUrl>
 
-#include "app/form1.h"
+#include "base/path_style.h"
 #include "common/app_title.h"
 #include "common/error_report.h"
 #include "common/file_helpers.h"
-#include "common/path_style.h"
 #include "common/steps.h"
 #include "filelist/file_list.h"
 #include "intake/samples.h"
@@ -36,9 +35,10 @@ void LoadSampleFiles(QTreeWidget* list, Prompts& prompts, QWidget* owner,
     }
 }
 
-void Form1::PushButton7_Click() {
-    ReportingProcedure proc(prompts(), Form1Location("PushButton7_Click"));
-    proc.Step(100, [&] { LoadSampleFiles(ListView1, prompts(), this, programFolder()); });
+void AddSampleFiles(QTreeWidget* list, Prompts& prompts, QWidget* owner,
+                    const QString& programFolder) {
+    ReportingProcedure proc(prompts, Form1Location("PushButton7_Click"));
+    proc.Step(100, [&] { LoadSampleFiles(list, prompts, owner, programFolder); });
 }
 
 }  // namespace vantrel

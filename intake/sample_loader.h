@@ -14,4 +14,9 @@ class Prompts;
 void LoadSampleFiles(QTreeWidget* list, Prompts& prompts, QWidget* owner,
                      const QString& programFolder);
 
+// "Load Sample/Example Files": the same, its failure reported under the main window's
+// procedure.
+void AddSampleFiles(QTreeWidget* list, Prompts& prompts, QWidget* owner,
+                    const QString& programFolder);
+
 }  // namespace vantrel

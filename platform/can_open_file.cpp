@@ -1,6 +1,6 @@
-#include <QFile>
+#include "platform/can_open_file.h"
 
-#include "platform/file_system.h"
+#include <QFile>
 
 #ifdef _WIN32
 #include <windows.h>

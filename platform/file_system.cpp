@@ -4,8 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "common/app_error.h"
+#include "base/paths.h"
 #include "platform/file_attributes.h"
+#include "platform/wildcard.h"
 
 namespace vantrel {
 
@@ -41,23 +42,6 @@ ListingError ErrorOf(const std::error_code& ec) {
         kind = ListingFailure::NotFound;
     }
     return ListingError{kind, Describe(ec)};
-}
-
-// Attribute queries look at the entry's own name, so a trailing separator must go; a root
-// keeps it.
-QString WithoutTrailingSeparators(QString path) {
-    const auto isSeparator = [](QChar c) {
-#ifdef _WIN32
-        return c == QLatin1Char('\\') || c == QLatin1Char('/');
-#else
-        return c == QLatin1Char('/');
-#endif
-    };
-    while (path.size() > 1 && isSeparator(path.back()) &&
-           !(path.size() == 3 && path[1] == QLatin1Char(':'))) {
-        path.chop(1);
-    }
-    return path;
 }
 
 // Calls visit(entry, isFolder) for each entry; a failure is returned, the entries visited
@@ -98,27 +82,31 @@ FolderListing NativeFileSystem::ListSubfolders(const QString& folder) {
     return out;
 }
 
-QStringList NativeFileSystem::ListFiles(const QString& folder, const QString& pattern) {
-    QStringList names;
+FolderListing NativeFileSystem::ListFiles(const QString& folder, const QString& pattern) {
+    FolderListing out;
     const auto error = ForEachEntry(folder, [&](const stdfs::directory_entry& e, bool isFolder) {
         if (!isFolder) {
             QString name = NameOf(e);
             if (MatchesWildcard(name, pattern)) {
-                names << std::move(name);
+                out.names << std::move(name);
             }
         }
     });
-    if (error && error->kind != ListingFailure::NotFound) {
-        throw AppError(error->description);
+    if (error) {
+        out.names.clear();
+        if (error->kind != ListingFailure::NotFound) {
+            out.error = error;
+        }
     }
-    return error ? QStringList() : names;
+    return out;
 }
 
-FolderInfo NativeFileSystem::OpenFolder(const QString& folder) {
-    const QString path = WithoutTrailingSeparators(folder);
+std::optional<FolderInfo> NativeFileSystem::OpenFolder(const QString& folder) {
+    // Attribute queries look at the entry's own name, so a trailing separator must go.
+    const QString path = WithoutTrailingSeparator(folder);
     const auto attributes = FileAttributes(path);
     if (!attributes || (*attributes & attr::kDirectory) == 0) {
-        throw AppError(QStringLiteral("Path not found"), errnum::kPathNotFound);
+        return std::nullopt;
     }
     const stdfs::path p = ToFsPath(path);
     return FolderInfo{*attributes, p.has_root_directory() && p.relative_path().empty()};
@@ -134,7 +122,7 @@ bool NativeFileSystem::EntryExists(const QString& path) {
 }
 
 std::optional<std::uint32_t> NativeFileSystem::Attributes(const QString& path) {
-    return FileAttributes(WithoutTrailingSeparators(path));
+    return FileAttributes(WithoutTrailingSeparator(path));
 }
 
 FileSystem& TheFileSystem() {

@@ -36,12 +36,12 @@ class FileSystem {
     virtual FolderListing ListSubfolders(const QString& folder) = 0;
 
     // The names of the files (not folders) in the folder that match the wildcard pattern,
-    // hidden files included. A folder that does not exist has no files; any other failure
-    // raises AppError.
-    virtual QStringList ListFiles(const QString& folder, const QString& pattern) = 0;
+    // hidden files included. A folder that does not exist has no files and no error; any other
+    // failure is the listing's error, and then it names no file.
+    virtual FolderListing ListFiles(const QString& folder, const QString& pattern) = 0;
 
-    // Raises AppError when the folder cannot be opened.
-    virtual FolderInfo OpenFolder(const QString& folder) = 0;
+    // Nothing when the path is not a folder that can be opened.
+    virtual std::optional<FolderInfo> OpenFolder(const QString& folder) = 0;
 
     // True when a search for the path, folders included, finds an entry.
     virtual bool EntryExists(const QString& path) = 0;
@@ -53,8 +53,8 @@ class FileSystem {
 class NativeFileSystem : public FileSystem {
   public:
     FolderListing ListSubfolders(const QString& folder) override;
-    QStringList ListFiles(const QString& folder, const QString& pattern) override;
-    FolderInfo OpenFolder(const QString& folder) override;
+    FolderListing ListFiles(const QString& folder, const QString& pattern) override;
+    std::optional<FolderInfo> OpenFolder(const QString& folder) override;
     bool EntryExists(const QString& path) override;
     std::optional<std::uint32_t> Attributes(const QString& path) override;
 };
@@ -73,14 +73,5 @@ class FileSystemOverride {
   private:
     FileSystem* previous_;
 };
-
-// Wildcard matching as the system's directory search does it: "*" any run, "?" one character,
-// letter case ignored, and a trailing ".*" also matches names without a dot ("*.*" matches
-// every name).
-bool MatchesWildcard(const QString& name, const QString& pattern);
-
-// True when the path opens as an existing regular file (not a folder, device or pipe); the
-// handle is closed at once.
-bool CanOpenFile(const QString& path);
 
 }  // namespace vantrel

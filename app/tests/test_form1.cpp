@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 
 #include "app/progress_bar.h"
+#include "app/tests/form1_controls.h"
 #include "app/tests/form1_harness.h"
 #include "common/app_title.h"
 #include "common/config.h"
@@ -18,6 +19,7 @@
 #include "platform/known_folders.h"
 
 using namespace vantrel;
+using vantrel::testing::Controls;
 using vantrel::testing::Form1Harness;
 using Kind = ScriptedPrompts::Kind;
 
@@ -93,22 +95,22 @@ class TestForm1 : public QObject {
         QCOMPARE(ApplicationTitle(), QString("Vantrel"));
         QVERIFY(!form.windowIcon().isNull());
         QCOMPARE(form.windowIcon().availableSizes().size(), 4);
-        QCOMPARE(form.ListView1->columnCount(), 1);
-        QCOMPARE(form.ListView1->headerItem()->text(0), QString("JXR File(s)"));
-        QCOMPARE(form.ListView1->header()->sectionSize(0), 467);
-        QVERIFY(form.ListView1->toolTip().startsWith("Drag and drop files here."));
+        QCOMPARE(Controls(form).ListView1->columnCount(), 1);
+        QCOMPARE(Controls(form).ListView1->headerItem()->text(0), QString("JXR File(s)"));
+        QCOMPARE(Controls(form).ListView1->header()->sectionSize(0), 467);
+        QVERIFY(Controls(form).ListView1->toolTip().startsWith("Drag and drop files here."));
         QVERIFY(h.prompts.Records().isEmpty());
 
         // Tab order follows the layout's tab column.
         QStringList order;
-        QWidget* w = form.ListView1;
+        QWidget* w = Controls(form).ListView1;
         do {
             order << w->objectName();
             w = w->nextInFocusChain();
             while (w->focusPolicy() == Qt::NoFocus || w->objectName().isEmpty()) {
                 w = w->nextInFocusChain();
             }
-        } while (w != form.ListView1 && order.size() < 20);
+        } while (w != Controls(form).ListView1 && order.size() < 20);
         QCOMPARE(order, QStringList({"ListView1", "PushButton1", "PushButton4", "PushButton2",
                                      "PushButton6", "PushButton7", "Slider1", "Text1",
                                      "PushButton9", "Option1", "Option2", "PushButton3"}));
@@ -117,12 +119,12 @@ class TestForm1 : public QObject {
     void firstStartRestoresDefaults() {
         Form1Harness h;
         Form1& form = h.Load();
-        QCOMPARE(form.Text1->text(), DesktopWithSeparator());
-        QCOMPARE(form.Slider1->value(), 85);
-        QCOMPARE(form.Frame1->title(), QString("Output JPG image quality: 85%"));
-        QVERIFY(form.Option1->isChecked());
-        QVERIFY(!form.Option2->isChecked());
-        QVERIFY(form.Frame3->isEnabled());
+        QCOMPARE(Controls(form).Text1->text(), DesktopWithSeparator());
+        QCOMPARE(Controls(form).Slider1->value(), 85);
+        QCOMPARE(Controls(form).Frame1->title(), QString("Output JPG image quality: 85%"));
+        QVERIFY(Controls(form).Option1->isChecked());
+        QVERIFY(!Controls(form).Option2->isChecked());
+        QVERIFY(Controls(form).Frame3->isEnabled());
         // The restore changed the text box, so its change event stored it.
         QCOMPARE(h.Stored("Text1").toString(), DesktopWithSeparator());
         QVERIFY(h.prompts.Records().isEmpty());
@@ -151,21 +153,21 @@ class TestForm1 : public QObject {
         h.Store("Option2", option2);
         h.Store("Text1", "/kept/text");
         Form1& form = h.Load();
-        QCOMPARE(form.Option1->isChecked(), selected1);
-        QCOMPARE(form.Option2->isChecked(), selected2);
-        QCOMPARE(form.Frame3->isEnabled(), selected1);
-        QVERIFY(!form.Text1->isEnabled() || selected1);
-        QCOMPARE(form.Text1->text(), QString("/kept/text"));
+        QCOMPARE(Controls(form).Option1->isChecked(), selected1);
+        QCOMPARE(Controls(form).Option2->isChecked(), selected2);
+        QCOMPARE(Controls(form).Frame3->isEnabled(), selected1);
+        QVERIFY(!Controls(form).Text1->isEnabled() || selected1);
+        QCOMPARE(Controls(form).Text1->text(), QString("/kept/text"));
 
         // A click on either button writes both keys consistently again.
-        form.Option1->click();
+        Controls(form).Option1->click();
         QCOMPARE(h.Stored("Option1").toString(), QString("True"));
         QCOMPARE(h.Stored("Option2").toString(), QString("False"));
-        QVERIFY(form.Frame3->isEnabled());
-        form.Option2->click();
+        QVERIFY(Controls(form).Frame3->isEnabled());
+        Controls(form).Option2->click();
         QCOMPARE(h.Stored("Option1").toString(), QString("False"));
         QCOMPARE(h.Stored("Option2").toString(), QString("True"));
-        QVERIFY(!form.Frame3->isEnabled());
+        QVERIFY(!Controls(form).Frame3->isEnabled());
     }
 
     void unconvertibleStoredValuesAreReported_data() {
@@ -189,27 +191,28 @@ class TestForm1 : public QObject {
                  ErrorReportText("Type mismatch", "in Vantrel2021/08/31.Form1.Form_Load ", step,
                                  config::kSupportAddress));
         // The control keeps its created state and loading went on.
-        QCOMPARE(form.Slider1->value(), 85);
-        QCOMPARE(form.Frame1->title(), QString("Output JPG image quality: 85%"));
-        QVERIFY(form.Option1->isChecked());
-        QVERIFY(!form.Option2->isChecked());
-        QVERIFY(form.Frame3->isEnabled());
+        QCOMPARE(Controls(form).Slider1->value(), 85);
+        QCOMPARE(Controls(form).Frame1->title(), QString("Output JPG image quality: 85%"));
+        QVERIFY(Controls(form).Option1->isChecked());
+        QVERIFY(!Controls(form).Option2->isChecked());
+        QVERIFY(Controls(form).Frame3->isEnabled());
     }
 
     void everyChangeIsWrittenAtOnce() {
         Form1Harness h;
         h.Store("Text1", "");
         Form1& form = h.Load();
-        QCOMPARE(form.Text1->text(), QString());  // stored empty text wins over the default
-        form.Slider1->setValue(1);
-        QCOMPARE(form.Frame1->title(), QString("Output JPG image quality: 1%"));
+        QCOMPARE(Controls(form).Text1->text(),
+                 QString());  // stored empty text wins over the default
+        Controls(form).Slider1->setValue(1);
+        QCOMPARE(Controls(form).Frame1->title(), QString("Output JPG image quality: 1%"));
         QCOMPARE(h.Stored("Slider1").toString(), QString("1"));
-        form.Slider1->setValue(100);
+        Controls(form).Slider1->setValue(100);
         QCOMPARE(h.Stored("Slider1").toString(), QString("100"));
-        form.Text1->setFocus();
-        QTest::keyClicks(form.Text1, "ab");
+        Controls(form).Text1->setFocus();
+        QTest::keyClicks(Controls(form).Text1, "ab");
         QCOMPARE(h.Stored("Text1").toString(), QString("ab"));
-        QTest::keyClick(form.Text1, Qt::Key_Backspace);
+        QTest::keyClick(Controls(form).Text1, Qt::Key_Backspace);
         QCOMPARE(h.Stored("Text1").toString(), QString("a"));
     }
 
@@ -229,12 +232,12 @@ class TestForm1 : public QObject {
         h.Store("LastFolderDot", "/before");
         Form1& form = h.Load();
         h.prompts.AnswerFolder(picked);
-        form.PushButton9->click();
+        Controls(form).PushButton9->click();
         const auto pickers = h.prompts.RecordsOf(Kind::BrowseForFolder);
         QCOMPARE(pickers.size(), 1);
         QCOMPARE(pickers[0].title, QString("Please select folder:"));
         QCOMPARE(pickers[0].preset, QString("/before"));
-        QCOMPARE(form.Text1->text(), shown);
+        QCOMPARE(Controls(form).Text1->text(), shown);
         QCOMPARE(h.Stored("LastFolderDot").toString(), picked);
         QCOMPARE(h.Stored("Text1").toString(), shown);
     }
@@ -242,16 +245,16 @@ class TestForm1 : public QObject {
     void cancelledBrowseChangesNothing() {
         Form1Harness h;
         Form1& form = h.Load();
-        const QString before = form.Text1->text();
-        form.PushButton9->click();  // no scripted answer: cancelled
-        QCOMPARE(form.Text1->text(), before);
+        const QString before = Controls(form).Text1->text();
+        Controls(form).PushButton9->click();  // no scripted answer: cancelled
+        QCOMPARE(Controls(form).Text1->text(), before);
         QVERIFY(!h.Stored("LastFolderDot").isValid());
     }
 
     void helpRecommendsTheViewer() {
         Form1Harness h;
         Form1& form = h.Load();
-        form.PushButton3->click();
+        Controls(form).PushButton3->click();
         const auto boxes = h.prompts.Records();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].title, QString("Vantrel"));
@@ -284,32 +287,32 @@ class TestForm1 : public QObject {
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 
-        QTest::mouseMove(form.PushButton1, QPoint(10, 10));
+        QTest::mouseMove(Controls(form).PushButton1, QPoint(10, 10));
         QCOMPARE(form.MousePointer(), pointer::kCustom);
         QCOMPARE(form.cursor().shape(), Qt::BitmapCursor);
         // Straight onto the slider: no handler there, the code stays.
-        QTest::mouseMove(form.Slider1, QPoint(5, 5));
+        QTest::mouseMove(Controls(form).Slider1, QPoint(5, 5));
         QCOMPARE(form.MousePointer(), pointer::kCustom);
         QTest::mouseMove(&form, QPoint(2, 2));
         QCOMPARE(form.MousePointer(), pointer::kDefault);
-        QTest::mouseMove(form.PushButton9, QPoint(3, 3));
+        QTest::mouseMove(Controls(form).PushButton9, QPoint(3, 3));
         QCOMPARE(form.MousePointer(), pointer::kCustom);
-        QTest::mouseMove(form.Frame2, QPoint(300, 5));
+        QTest::mouseMove(Controls(form).Frame2, QPoint(300, 5));
         QCOMPARE(form.MousePointer(), pointer::kDefault);
 
         // While busy nothing overwrites the hourglass.
         form.SetMousePointer(pointer::kHourglass);
-        QTest::mouseMove(form.PushButton2, QPoint(10, 10));
+        QTest::mouseMove(Controls(form).PushButton2, QPoint(10, 10));
         QTest::mouseMove(&form, QPoint(2, 2));
-        QTest::mouseMove(form.Frame1, QPoint(2, 2));
-        QTest::mouseMove(form.ListView1->viewport(), QPoint(5, 5));
+        QTest::mouseMove(Controls(form).Frame1, QPoint(2, 2));
+        QTest::mouseMove(Controls(form).ListView1->viewport(), QPoint(5, 5));
         QCOMPARE(form.MousePointer(), pointer::kHourglass);
         QCOMPARE(form.cursor().shape(), Qt::WaitCursor);
         form.SetMousePointer(pointer::kDefault);
-        QTest::mouseMove(form.PushButton2, QPoint(12, 12));
+        QTest::mouseMove(Controls(form).PushButton2, QPoint(12, 12));
         QCOMPARE(form.MousePointer(), pointer::kCustom);
         // Over the list the window gets its default pointer back.
-        QTest::mouseMove(form.ListView1->viewport(), QPoint(6, 6));
+        QTest::mouseMove(Controls(form).ListView1->viewport(), QPoint(6, 6));
         QCOMPARE(form.MousePointer(), pointer::kDefault);
     }
 
@@ -329,11 +332,13 @@ class TestForm1 : public QObject {
         skin.write("QPushButton { color: rgb(1, 2, 3); }");
         skin.close();
         Form1& form = h.Load();
-        const QColor face = form.PushButton1->palette().color(QPalette::Button);
+        const QColor face = Controls(form).PushButton1->palette().color(QPalette::Button);
         QCOMPARE(form.palette().color(QPalette::Window), face);
-        for (QWidget* w : {static_cast<QWidget*>(form.Frame1), static_cast<QWidget*>(form.Frame2),
-                           static_cast<QWidget*>(form.Frame3), static_cast<QWidget*>(form.Option1),
-                           static_cast<QWidget*>(form.Option2)}) {
+        for (QWidget* w : {static_cast<QWidget*>(Controls(form).Frame1),
+                           static_cast<QWidget*>(Controls(form).Frame2),
+                           static_cast<QWidget*>(Controls(form).Frame3),
+                           static_cast<QWidget*>(Controls(form).Option1),
+                           static_cast<QWidget*>(Controls(form).Option2)}) {
             QCOMPARE(w->palette().color(QPalette::Window), face);
         }
         QVERIFY(form.styleSheet().contains("rgb(1, 2, 3)"));

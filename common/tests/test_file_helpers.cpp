@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "common/app_error.h"
+#include "base/app_error.h"
 #include "common/file_helpers.h"
 
 using namespace vantrel;

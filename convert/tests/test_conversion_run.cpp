@@ -1,62 +1,59 @@
-// "Start Converting" end to end: the real window on real JPEG XR files with the carried
-// converter, compared with what the converter program itself writes.
-#include <QFileInfo>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QSlider>
-#include <QTreeWidget>
+// The run on its own: real JPEG XR files and the carried converter, the window replaced by a
+// plain object that records what the run shows.
+#include <QTest>
 
-#include "app/progress_bar.h"
-#include "app/tests/form1_harness.h"
-#include "common/app_title.h"
-#include "convert/carried_converter.h"
+#include "base/app_error.h"
+#include "convert/conversion_run.h"
+#include "convert/progress_display.h"
+#include "convert/run_window.h"
 #include "convert/tests/conversion_fixture.h"
-#include "convert/tests/run_observer.h"
-#include "filelist/file_list.h"
+#include "platform/scripted_prompts.h"
 
 using namespace vantrel;
-using vantrel::testing::BarState;
 using vantrel::testing::ConversionFolders;
-using vantrel::testing::Form1Harness;
-using vantrel::testing::RunObserver;
-using Kind = ScriptedPrompts::Kind;
 
 namespace {
 
-void AddRow(Form1& form, const QString& path) {
-    AddListRow(form.ListView1, path);
-}
-
-void ChooseOutput(Form1& form, bool besideSource, const QString& folder, int quality) {
-    (besideSource ? form.Option2 : form.Option1)->setChecked(true);
-    form.Text1->setText(folder);
-    form.Slider1->setValue(quality);
-}
-
-QStringList MessageTexts(const ScriptedPrompts& prompts) {
-    QStringList texts;
-    for (const auto& r : prompts.Records()) {
-        texts.append(r.text);
+class FakeRunWindow final : public RunWindow, public ProgressDisplay {
+  public:
+    int RowCount() const override { return static_cast<int>(rows.size()); }
+    QString RowText(int row) const override {
+        if (row < 0 || row >= rows.size()) {
+            throw AppError(QStringLiteral("no row"));
+        }
+        return rows[row];
     }
-    return texts;
-}
+    bool SaveToChosenFolder() const override { return !beside; }
+    bool SaveBesideSource() const override { return beside; }
+    QString ChosenFolder() const override { return folder; }
+    int Quality() const override {
+        ++qualityReads;
+        return quality;
+    }
+    ProgressDisplay& Progress() override { return *this; }
+    QWidget* MessageOwner() override { return nullptr; }
+    void SetBusy(bool busy) override { busyMarks << busy; }
 
-// The window is idle again: pointer, bar and flag reset, the private folder gone.
-void VerifyIdleAfterRun(const Form1& form, const ConversionFolders& folders) {
-    QCOMPARE(form.MousePointer(), pointer::kDefault);
-    QCOMPARE(form.ProgressBar1->value(), 0);
-    QCOMPARE(form.ProgressBar1->text(), QString("Progress Bar"));
-    QVERIFY(!form.IsConverting);
-    QCOMPARE(folders.TempEntries(), QStringList());
-}
+    int value() const override { return value_; }
+    void setValue(int value) override {
+        value_ = value;
+        values << value;
+    }
+    QString text() const override { return text_; }
+    void SetText(const QString& text) override { text_ = text; }
 
-bool OwnerOnly(QFileDevice::Permissions p) {
-    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-                        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-    const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-    return (p & others) == 0 && (p & owner) == owner;
-}
+    QStringList rows;
+    bool beside = false;
+    QString folder;
+    int quality = 85;
+    mutable int qualityReads = 0;
+    QList<bool> busyMarks;
+    QList<int> values;
+
+  private:
+    int value_ = 0;
+    QString text_ = QStringLiteral("Progress Bar");
+};
 
 }  // namespace
 
@@ -64,285 +61,61 @@ class TestConversionRun : public QObject {
     Q_OBJECT
 
   private slots:
-    void carriesTheBuiltConverter() {
-        const QByteArray carried = LoadCarriedConverter();
-        QVERIFY(!carried.isEmpty());
-        QCOMPARE(carried, ConversionFolders::Read(testing::ConverterProgram()));
-    }
-
-    void convertsEveryRowLikeTheConverter_data() {
-        QTest::addColumn<bool>("besideSource");
-        QTest::addColumn<QString>("folderSuffix");  // appended to the output folder
-        QTest::addColumn<int>("quality");
-        QTest::newRow("into a folder, 85") << false << "" << 85;
-        QTest::newRow("folder with a trailing separator, 40") << false << "/" << 40;
-        QTest::newRow("beside the sources, 100") << true << "" << 100;
-    }
-    void convertsEveryRowLikeTheConverter() {
-        QFETCH(bool, besideSource);
-        QFETCH(QString, folderSuffix);
-        QFETCH(int, quality);
+    void convertsEveryRowAndTellsTheFailures() {
         ConversionFolders folders;
-        const QStringList sources{
-            folders.Source("wpf-samples__tulipfarm.wdp", "tulip farm.wdp"),
-            folders.Source("imagecodecs-samples__gray_u1.jxr", "gray.jxr"),
-            folders.Source("imagecodecs__rgba32.jxr", "say \"hi\".jxr"),
-            folders.Source("kimageformats__read__orientation6.jxr", "a.b.jxr"),
-        };
-        Form1Harness h;
-        Form1& form = h.Load();
-        ChooseOutput(form, besideSource, folders.out() + folderSuffix, quality);
-        for (const QString& s : sources) {
-            AddRow(form, s);
-        }
-        h.prompts.Clear();
-        RunObserver observer(form, folders.temp());
-        QStringList privateFolder;
-        observer.WhenFileStarts("tulip farm.wdp", [&] {
-            const QStringList entries = folders.TempEntries();
-            QCOMPARE(entries.size(), 1);
-            const QString dir = folders.temp() + "/" + entries.first();
-            QVERIFY(OwnerOnly(QFile::permissions(dir)));
-            QVERIFY(OwnerOnly(QFile::permissions(dir + "/nconvert.exe")));
-            QVERIFY(form.IsBusy());
-            QVERIFY(form.IsConverting);
-            privateFolder = entries;
-        });
+        FakeRunWindow window;
+        window.folder = folders.out();
+        window.quality = 70;
+        const QString gray = folders.Source("imagecodecs-samples__gray_u1.jxr", "gray.jxr");
+        const QString tulips = folders.Source("wpf-samples__tulipfarm.wdp", "tulips.wdp");
+        window.rows = {gray, folders.src() + "/missing.jxr", tulips};
+        ScriptedPrompts prompts;
+        ConversionRun run;
 
-        form.PushButton2->click();
+        run.Run(window, prompts);
 
-        QCOMPARE(privateFolder.size(), 1);
-        const QString outFolder = besideSource ? folders.src() : folders.out();
-        const QStringList names{"tulip farm", "gray", "say \"hi\"", "a.b"};
-        for (int i = 0; i < sources.size(); ++i) {
-            const QByteArray written = ConversionFolders::Read(outFolder + "/" + names[i] + ".jpg");
-            QVERIFY2(!written.isEmpty(), qPrintable(names[i]));
-            QCOMPARE(written, folders.Reference(sources[i], quality));
-        }
-        const QList<BarState> expected{{25, "Processing: tulip farm.wdp"},
-                                       {50, "Processing: gray.jxr"},
-                                       {75, "Processing: say \"hi\".jxr"},
-                                       {100, "Processing: a.b.jxr"}};
-        QCOMPARE(observer.states, expected);
-        QCOMPARE(h.prompts.Records().size(), 1);
-        const auto done = h.prompts.Records().first();
-        QCOMPARE(done.text, QString("Done."));
-        QCOMPARE(done.title, ApplicationTitle());
-        QCOMPARE(done.icon, MessageIcon::None);
-        QCOMPARE(done.buttons, MessageButtons::Ok);
-        VerifyIdleAfterRun(form, folders);
+        QCOMPARE(ConversionFolders::Read(folders.out() + "/gray.jpg"), folders.Reference(gray, 70));
+        QCOMPARE(ConversionFolders::Read(folders.out() + "/tulips.jpg"),
+                 folders.Reference(tulips, 70));
+        QCOMPARE(window.qualityReads, 3);  // read again for every file
+        QCOMPARE(window.values, QList<int>({33, 67, 100, 0}));
+        QCOMPARE(window.text(), QString("Progress Bar"));
+        QVERIFY(window.busyMarks.size() >= 2);
+        QCOMPARE(window.busyMarks.first(), true);
+        QCOMPARE(window.busyMarks.last(), false);
+        QVERIFY(!run.IsConverting());
+        QCOMPARE(folders.TempEntries(), QStringList());
+        QCOMPARE(prompts.Records().size(), 1);
+        const QString done = prompts.Records()[0].text;
+        QVERIFY2(done.startsWith("Done.\r\r1 of 3 files were not converted:\rmissing.jxr - "),
+                 qPrintable(done));
     }
 
-    // The program's own sample pictures, loaded with "Load Sample/Example Files".
-    void convertsTheSampleFiles() {
-        ConversionFolders folders;
-        Form1Harness h;
-        const QString samples = h.programFolder() + "/Samples";
-        QDir().mkpath(samples);
-        const QStringList names =
-            QDir(VANTREL_BIN_DIR "/Samples").entryList({"*.jxr"}, QDir::Files, QDir::Name);
-        QVERIFY(!names.isEmpty());
-        for (const QString& name : names) {
-            QVERIFY(QFile::copy(VANTREL_BIN_DIR "/Samples/" + name, samples + "/" + name));
-        }
-        Form1& form = h.Load();
-        ChooseOutput(form, false, folders.out(), 70);
-        h.prompts.AnswerMessage(MessageAnswer::No);
-        form.PushButton7->click();
-        QCOMPARE(form.ListView1->topLevelItemCount(), names.size());
-        h.prompts.Clear();
-        form.PushButton2->click();
-        QCOMPARE(MessageTexts(h.prompts), QStringList{"Done."});
-        for (const QString& name : names) {
-            const QString base = QFileInfo(name).completeBaseName();
-            QCOMPARE(ConversionFolders::Read(folders.out() + "/" + base + ".jpg"),
-                     folders.Reference(samples + "/" + name, 70));
-        }
-        VerifyIdleAfterRun(form, folders);
-    }
-
-    void refusesAnEmptyListOrAMissingFolder_data() {
+    void emptyListOrMissingFolderIsToldAndNothingRuns_data() {
         QTest::addColumn<bool>("withRow");
-        QTest::addColumn<bool>("besideSource");
-        QTest::addColumn<QString>("folder");  // "OUT" stands for the existing output folder
         QTest::addColumn<QString>("message");
-        const QString missing = "Folder does not exist. Please select another folder.";
-        QTest::newRow("empty list") << false << false << "OUT"
-                                    << "No files added.";
-        QTest::newRow("empty list, no folder either") << false << false << "/nonexistent"
-                                                      << "No files added.";
-        QTest::newRow("missing folder") << true << false << "/nonexistent/out" << missing;
-        QTest::newRow("folder names a file") << true << false << "FILE" << missing;
-        QTest::newRow("empty folder text") << true << false << "" << missing;
-        QTest::newRow("beside the source, empty folder text") << true << true << ""
-                                                              << "Done.";
+        QTest::newRow("no rows") << false << "No files added.";
+        QTest::newRow("no folder")
+            << true << "Folder does not exist. Please select another folder.";
     }
-    void refusesAnEmptyListOrAMissingFolder() {
+    void emptyListOrMissingFolderIsToldAndNothingRuns() {
         QFETCH(bool, withRow);
-        QFETCH(bool, besideSource);
-        QFETCH(QString, folder);
         QFETCH(QString, message);
         ConversionFolders folders;
-        const QString source = folders.Source("imagecodecs-samples__gray_u1.jxr", "g.jxr");
-        folder.replace("OUT", folders.out()).replace("FILE", source);
-        Form1Harness h;
-        Form1& form = h.Load();
-        ChooseOutput(form, besideSource, folder, 85);
+        FakeRunWindow window;
+        window.folder = folders.out() + "/not there";
         if (withRow) {
-            AddRow(form, source);
+            window.rows = {folders.Source("imagecodecs-samples__gray_u1.jxr", "gray.jxr")};
         }
-        h.prompts.Clear();
-        form.PushButton2->click();
-        QCOMPARE(MessageTexts(h.prompts), QStringList{message});
-        QCOMPARE(h.prompts.Records().first().title, ApplicationTitle());
-        QCOMPARE(QFile::exists(folders.src() + "/g.jpg"), message == "Done.");
-        VerifyIdleAfterRun(form, folders);
-    }
-
-    // While a run yields: a second click is ignored, the list cannot be cleared, rows added
-    // are not converted (but count for the bar), and options changed apply to later files.
-    void windowStaysLiveButGuardedDuringARun() {
-        ConversionFolders folders;
-        const QString first = folders.Source("imagecodecs-samples__gray_u1.jxr", "first.jxr");
-        const QString second = folders.Source("imagecodecs__rgba32.jxr", "second.jxr");
-        const QString added = folders.Source("imagecodecs-samples__gray_u1.jxr", "added.jxr");
-        Form1Harness h;
-        Form1& form = h.Load();
-        ChooseOutput(form, false, folders.out(), 85);
-        AddRow(form, first);
-        AddRow(form, second);
-        h.prompts.Clear();
-        RunObserver observer(form, folders.temp());
-        observer.WhileConverting("first.jxr", [&] {
-            form.PushButton2->click();
-            QVERIFY(h.prompts.Records().isEmpty());
-            QVERIFY(form.IsBusy());
-            form.PushButton6_Click();
-            form.ListView1->setCurrentItem(form.ListView1->topLevelItem(0));
-            form.ListView1_KeyDown(Qt::Key_Delete, Qt::NoModifier);
-            QCOMPARE(form.ListView1->topLevelItemCount(), 2);
-            AddRow(form, added);
-            form.Slider1->setValue(30);
-            form.Option2->setChecked(true);
-        });
-
-        form.PushButton2->click();
-
-        QCOMPARE(MessageTexts(h.prompts), QStringList{"Done."});
-        QCOMPARE(ConversionFolders::Read(folders.out() + "/first.jpg"),
-                 folders.Reference(first, 85));
-        QVERIFY(!QFile::exists(folders.src() + "/first.jpg"));
-        QCOMPARE(ConversionFolders::Read(folders.src() + "/second.jpg"),
-                 folders.Reference(second, 30));
-        QVERIFY(!QFile::exists(folders.src() + "/added.jpg"));
-        QVERIFY(!QFile::exists(folders.out() + "/added.jpg"));
-        const QList<BarState> expected{{50, "Processing: first.jxr"},
-                                       {67, "Processing: second.jxr"}};
-        QCOMPARE(observer.states, expected);
-        QCOMPARE(form.ListView1->topLevelItemCount(), 3);
-        VerifyIdleAfterRun(form, folders);
-    }
-
-    // Files the converter could not convert are named, in list order, with its reason; the
-    // others are converted and an existing output stays as it was.
-    void tellsWhichFilesWereNotConverted() {
-        ConversionFolders folders;
-        const QString good = folders.Source("imagecodecs__rgba32.jxr", "good.jxr");
-        const QString missing = folders.src() + "/missing.jxr";
-        const QString damaged = folders.Source("mimetype__jxr@2024-06-24-ec936e7.jxr", "bad.jxr");
-        const QString present = folders.Source("imagecodecs-samples__gray_u1.jxr", "present.jxr");
-        const QString presentOutput = folders.out() + "/present.jpg";
-        QFile f(presentOutput);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("not to be replaced");
-        f.close();
-        Form1Harness h;
-        Form1& form = h.Load();
-        ChooseOutput(form, false, folders.out(), 85);
-        for (const QString& s : {missing, good, damaged, present}) {
-            AddRow(form, s);
-        }
-        h.prompts.Clear();
-        form.PushButton2->click();
-
-        const QString scratch = folders.root.filePath("ref/x.jpg");
-        const QString expected = "Done.\r\r3 of 4 files were not converted:\rmissing.jxr - " +
-                                 folders.ConverterMessage(missing, scratch) + "\rbad.jxr - " +
-                                 folders.ConverterMessage(damaged, scratch) + "\rpresent.jxr - " +
-                                 folders.ConverterMessage(present, presentOutput);
-        QCOMPARE(MessageTexts(h.prompts), QStringList{expected});
-        QVERIFY(!expected.contains(folders.src()));
-        QCOMPARE(h.prompts.Records().first().icon, MessageIcon::None);
-        QCOMPARE(ConversionFolders::Read(presentOutput), QByteArray("not to be replaced"));
-        QCOMPARE(ConversionFolders::Read(folders.out() + "/good.jpg"), folders.Reference(good, 85));
-        VerifyIdleAfterRun(form, folders);
-    }
-
-    void listsTenFailuresAndCountsTheRest() {
-        ConversionFolders folders;
-        Form1Harness h;
-        Form1& form = h.Load();
-        ChooseOutput(form, false, folders.out(), 85);
-        for (int i = 1; i <= 12; ++i) {
-            AddRow(form, folders.src() + QString("/gone%1.jxr").arg(i));
-        }
-        h.prompts.Clear();
-        form.PushButton2->click();
-        const QStringList lines = MessageTexts(h.prompts).value(0).split('\r');
-        QCOMPARE(lines.size(), 1 + 1 + 1 + 10 + 1);
-        QCOMPARE(lines[2], QString("12 of 12 files were not converted:"));
-        QVERIFY(lines[3].startsWith("gone1.jxr - "));
-        QVERIFY(lines[12].startsWith("gone10.jxr - "));
-        QCOMPARE(lines[13], QString("and 2 more."));
-    }
-
-    // A file named like the converter in the temporary folder is never run.
-    void neverRunsAForeignFileInTheTemporaryFolder() {
-        ConversionFolders folders;
-        const QString marker = folders.root.filePath("foreign-ran");
-        const QString foreign = folders.temp() + "/nconvert.exe";
-        QFile script(foreign);
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write(QByteArray("#!/bin/sh\ntouch '") + marker.toUtf8() + "'\n");
-        script.close();
-        QFile::setPermissions(foreign, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                           QFileDevice::ExeOwner | QFileDevice::ExeOther);
-        const QString source = folders.Source("imagecodecs__rgba32.jxr", "a.jxr");
-        Form1Harness h;
-        Form1& form = h.Load();
-        ChooseOutput(form, false, folders.out(), 85);
-        AddRow(form, source);
-        form.PushButton2->click();
-        QVERIFY(!QFile::exists(marker));
-        QCOMPARE(ConversionFolders::Read(folders.out() + "/a.jpg"), folders.Reference(source, 85));
-        QCOMPARE(folders.TempEntries(), QStringList{"nconvert.exe"});
-    }
-
-    // Without a usable temporary folder the converter cannot be written: one report for that
-    // step, then every file is named as not converted and the run ends as usual.
-    void reportsAnUnwritableTemporaryFolderAndGoesOn() {
-        ConversionFolders folders;
-        qputenv("TEMP", (folders.temp() + "/missing").toLocal8Bit());
-        const QString source = folders.Source("imagecodecs__rgba32.jxr", "a.jxr");
-        Form1Harness h;
-        Form1& form = h.Load();
-        ChooseOutput(form, false, folders.out(), 85);
-        AddRow(form, source);
-        AddRow(form, source);
-        h.prompts.Clear();
-        form.PushButton2->click();
-        const auto records = h.prompts.Records();
-        QCOMPARE(records.size(), 2);
-        QCOMPARE(records[0].title, QString("Application Error"));
-        QVERIFY(records[0].text.contains(
-            "\r\nin Vantrel2021/08/31.Form1.PushButton2_Click at line 114\r\r"));
-        QCOMPARE(records[1].text, QString("Done.\r\r2 of 2 files were not converted:"
-                                          "\ra.jxr - the converter could not be started"
-                                          "\ra.jxr - the converter could not be started"));
-        QVERIFY(!QFile::exists(folders.out() + "/a.jpg"));
-        VerifyIdleAfterRun(form, folders);
+        ScriptedPrompts prompts;
+        ConversionRun run;
+        run.Run(window, prompts);
+        QCOMPARE(prompts.Records().size(), 1);
+        QCOMPARE(prompts.Records()[0].text, message);
+        QVERIFY(window.busyMarks.isEmpty());
+        QVERIFY(!run.IsConverting());
     }
 };
 
-QTEST_MAIN(TestConversionRun)
+QTEST_GUILESS_MAIN(TestConversionRun)
 #include "test_conversion_run.moc"

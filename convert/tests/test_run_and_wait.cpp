@@ -1,6 +1,5 @@
 // The waiting loop: with a scripted child for the counter and the creep over hundreds of
 // cycles, and with real helper processes for exit codes, start failures and messages.
-#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -8,8 +7,9 @@
 #include <cerrno>
 #include <functional>
 
-#include "app/progress_bar.h"
+#include "convert/progress_display.h"
 #include "convert/run_and_wait.h"
+#include "convert/wait_progress.h"
 #include "platform/child_process.h"
 #include "platform/process_runner.h"
 
@@ -49,6 +49,32 @@ class ScriptedChild final : public ChildProcess {
     int status_;
 };
 
+// The progress display without a widget.
+class Bar final : public ProgressDisplay {
+  public:
+    int value() const override { return value_; }
+    void setValue(int value) override { value_ = value; }
+    QString text() const override { return text_; }
+    void SetText(const QString& text) override { text_ = text; }
+
+  private:
+    int value_ = 0;
+    QString text_;
+};
+
+// The wait as the run does it for one file: the display counts the cycles and gets its caption
+// back once a started child has ended.
+int WaitShowing(ChildProcess& child, const Command& command, Bar& bar, const QString& caption,
+                int start, int fileCount) {
+    WaitProgress progress(bar, caption, start, fileCount);
+    if (const int failure = StartChild(child, command, 0); failure != 0) {
+        return failure;
+    }
+    const int status = WaitForChild(child, progress.Ticks());
+    progress.Finish();
+    return status;
+}
+
 struct BarState {
     QString text;
     int value;
@@ -68,7 +94,7 @@ class TestRunAndWait : public QObject {
   private slots:
     void scriptedChildGetsCommandAndSettledMode() {
         ScriptedChild child(1, 7);
-        QCOMPARE(RunAndWait(child, kAnyCommand, std::nullopt, nullptr, "", 0, 1), 7);
+        QCOMPARE(RunAndWait(child, kAnyCommand, std::nullopt), 7);
         QCOMPARE(child.command, kAnyCommand);
         QCOMPARE(child.mode, 6);
         QCOMPARE(child.pauses, QList<int>{100});
@@ -117,15 +143,14 @@ class TestRunAndWait : public QObject {
         QFETCH(QList<int>, values);
         QFETCH(QString, finalText);
 
-        ProgressBarWithText bar;
-        bar.setRange(0, 100);
+        Bar bar;
         bar.setValue(13);  // differs from the start value, so a first move shows
         bar.SetText("");
         ScriptedChild child(cycles, 0);
         QMap<int, BarState> seen;
         child.duringPause = [&](int pause) { seen[pause - 1] = {bar.text(), bar.value()}; };
 
-        QCOMPARE(RunAndWait(child, kAnyCommand, 0, &bar, caption, start, fileCount), 0);
+        QCOMPARE(WaitShowing(child, kAnyCommand, bar, caption, start, fileCount), 0);
         QCOMPARE(child.pauses.size(), cycles);
         for (qsizetype k = 0; k < seenAfter.size(); ++k) {
             QCOMPARE(seen[seenAfter[k]].text, texts[k]);
@@ -135,22 +160,22 @@ class TestRunAndWait : public QObject {
     }
 
     void withoutBarNothingIsShown() {
-        ProgressBarWithText bar;
+        Bar bar;
         bar.setValue(40);
         bar.SetText("untouched");
         ScriptedChild child(300, 4);
-        QCOMPARE(RunAndWait(child, kAnyCommand, 0, nullptr, "cap", 40, 1), 4);
+        QCOMPARE(RunAndWait(child, kAnyCommand, 0), 4);
         QCOMPARE(bar.text(), QString("untouched"));
         QCOMPARE(bar.value(), 40);
     }
 
     void startFailureReturnsAtOnce() {
-        ProgressBarWithText bar;
+        Bar bar;
         bar.setValue(40);
         bar.SetText("before");
         ScriptedChild child(5);
         child.startError = 2;
-        QCOMPARE(RunAndWait(child, kAnyCommand, 0, &bar, "cap", 40, 1), 2 - 2147221504);
+        QCOMPARE(WaitShowing(child, kAnyCommand, bar, "cap", 40, 1), 2 - 2147221504);
         QVERIFY(child.pauses.isEmpty());
         QCOMPARE(bar.text(), QString("before"));
         QCOMPARE(bar.value(), 40);
@@ -164,7 +189,7 @@ class TestRunAndWait : public QObject {
         connect(&timer, &QTimer::timeout, [&] { ++fired; });
         timer.start();
         ScriptedChild child(3);
-        RunAndWait(child, kAnyCommand, 0, nullptr, "", 0, 1);
+        RunAndWait(child, kAnyCommand, 0);
         QVERIFY(fired >= 3);
     }
 
@@ -184,8 +209,9 @@ class TestRunAndWait : public QObject {
         QFETCH(QString, program);
         QFETCH(QStringList, arguments);
         QFETCH(int, status);
-        ProgressBarWithText bar;
-        QCOMPARE(RunAndWait({program, arguments}, 0, &bar, "cap", 0, 1), status);
+        Bar bar;
+        WaitProgress progress(bar, "cap", 0, 1);
+        QCOMPARE(RunAndWait({program, arguments}, 0, progress.Ticks()), status);
     }
 
     void realChildEndIsNoticedDuringThePause() {
@@ -200,8 +226,7 @@ class TestRunAndWait : public QObject {
 
     void realChildCrashIsTold() {
         ProcessRunner child;
-        const int status =
-            RunAndWait(child, {Shell(), {"-c", "kill -SEGV $$"}}, 0, nullptr, "", 0, 1);
+        const int status = RunAndWait(child, {Shell(), {"-c", "kill -SEGV $$"}}, 0);
         QCOMPARE(status, child.ExitStatus());
         QVERIFY(child.Started());
         QVERIFY(child.Crashed());
@@ -215,15 +240,14 @@ class TestRunAndWait : public QObject {
         ProcessRunner child(dir.filePath("err.txt"));
         const int status = RunAndWait(
             child,
-            {Shell(), {"-c", "printf '%s|%s\\n' \"$1\" \"$2\" >&2; exit 6", "sh", weird, ""}}, 0,
-            nullptr, "", 0, 1);
+            {Shell(), {"-c", "printf '%s|%s\\n' \"$1\" \"$2\" >&2; exit 6", "sh", weird, ""}}, 0);
         QCOMPARE(status, 6);
         QCOMPARE(child.ErrorOutput(), weird + "|\n");
         QVERIFY(!QFile::exists(dir.filePath("x")));
 
         // A second start replaces the earlier message.
         ProcessRunner again(dir.filePath("err.txt"));
-        RunAndWait(again, {Shell(), {"-c", "echo new >&2"}}, 0, nullptr, "", 0, 1);
+        RunAndWait(again, {Shell(), {"-c", "echo new >&2"}}, 0);
         QCOMPARE(again.ErrorOutput(), QString("new\n"));
     }
 

@@ -2,7 +2,6 @@
 
 #include <QMap>
 
-#include "common/app_error.h"
 #include "platform/file_system.h"
 
 namespace vantrel::testing {
@@ -28,22 +27,24 @@ class FileSystemDouble : public NativeFileSystem {
         return listing;
     }
 
-    QStringList ListFiles(const QString& folder, const QString& pattern) override {
+    FolderListing ListFiles(const QString& folder, const QString& pattern) override {
         if (failingFileListings.contains(folder)) {
-            throw AppError(QStringLiteral("Device not ready"));
+            return {{}, ListingError{ListingFailure::Other, QStringLiteral("Device not ready")}};
         }
-        QStringList names = NativeFileSystem::ListFiles(folder, pattern);
-        names.sort();
-        return names;
+        FolderListing listing = NativeFileSystem::ListFiles(folder, pattern);
+        listing.names.sort();
+        return listing;
     }
 
-    FolderInfo OpenFolder(const QString& folder) override {
+    std::optional<FolderInfo> OpenFolder(const QString& folder) override {
         if (unopenableFolders.contains(folder)) {
-            throw AppError(QStringLiteral("Path not found"), 76);
+            return std::nullopt;
         }
-        FolderInfo info = NativeFileSystem::OpenFolder(folder);
-        info.attributes = Attributes(folder).value_or(info.attributes);
-        info.isRoot = info.isRoot || rootFolders.contains(folder);
+        auto info = NativeFileSystem::OpenFolder(folder);
+        if (info) {
+            info->attributes = Attributes(folder).value_or(info->attributes);
+            info->isRoot = info->isRoot || rootFolders.contains(folder);
+        }
         return info;
     }
 

@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "intake/folder_files.h"
 #include "intake/folder_walk.h"
 #include "intake/tests/test_file_system_double.h"
 #include "platform/scripted_prompts.h"

@@ -5,8 +5,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "common/app_error.h"
+#include "platform/can_open_file.h"
 #include "platform/file_system.h"
+#include "platform/wildcard.h"
 
 using namespace vantrel;
 
@@ -89,7 +90,7 @@ class TestFileSystem : public QObject {
         QVERIFY(QDir(dir.path()).mkdir(".secret"));
         NativeFileSystem fs;
 
-        QStringList files = fs.ListFiles(dir.path() + "/", "*.jxr");
+        QStringList files = fs.ListFiles(dir.path() + "/", "*.jxr").names;
         files.sort();
         QCOMPARE(files, QStringList({".hidden.jxr", "a.jxr", "b.JXR"}));
 
@@ -103,7 +104,9 @@ class TestFileSystem : public QObject {
     void missingFolderHasNoFilesAndRefusesItsListing() {
         QTemporaryDir dir;
         NativeFileSystem fs;
-        QVERIFY(fs.ListFiles(dir.filePath("missing/"), "*.*").isEmpty());
+        const FolderListing files = fs.ListFiles(dir.filePath("missing/"), "*.*");
+        QVERIFY(files.names.isEmpty());
+        QVERIFY(!files.error);
         const FolderListing listing = fs.ListSubfolders(dir.filePath("missing/"));
         QVERIFY(listing.names.isEmpty());
         QVERIFY(listing.error);
@@ -124,13 +127,13 @@ class TestFileSystem : public QObject {
         Touch(dir.filePath("file"));
         NativeFileSystem fs;
 
-        const FolderInfo hidden = fs.OpenFolder(dir.filePath(".secret/"));
+        const FolderInfo hidden = fs.OpenFolder(dir.filePath(".secret/")).value();
         QCOMPARE(hidden.attributes, 18u);
         QVERIFY(!hidden.isRoot);
-        QVERIFY(fs.OpenFolder("/").isRoot);
-        QVERIFY(fs.OpenFolder("//").isRoot);
-        QVERIFY_THROWS_EXCEPTION(AppError, fs.OpenFolder(dir.filePath("missing/")));
-        QVERIFY_THROWS_EXCEPTION(AppError, fs.OpenFolder(dir.filePath("file")));
+        QVERIFY(fs.OpenFolder("/")->isRoot);
+        QVERIFY(fs.OpenFolder("//")->isRoot);
+        QVERIFY(!fs.OpenFolder(dir.filePath("missing/")));
+        QVERIFY(!fs.OpenFolder(dir.filePath("file")));
         QCOMPARE(fs.Attributes(dir.filePath(".secret/")), std::optional<std::uint32_t>(18));
     }
 

@@ -12,8 +12,35 @@ using SettingDefault = std::variant<int, bool, QString>;
 // when the key is absent. Every call goes to the store.
 QString ReadSetting(const QString& key, const SettingDefault& fallback);
 
+// The keys the program stores. Each has one default, given by SettingDefaultOf.
+enum class Setting {
+    Text1,
+    Slider1,
+    Option1,
+    Option2,
+    LastFolderDot,
+    LastFolder,
+    Extension,
+    Snapshot
+};
+
+// The key's name in the store.
+QString SettingKey(Setting key);
+
+// The key's default: the desktop folder for Text1 (raises AppError when there is none), the
+// default quality for Slider1, True for Option1, "jxr" for Extension, empty text for the rest.
+// Worked out at every read, as the readers always did, even when the key is stored.
+SettingDefault SettingDefaultOf(Setting key);
+
+// The stored text of the key, or its default as text.
+QString ReadSetting(Setting key);
+
 // Stores the text at once. Raises AppError when the store cannot be written.
 void WriteSetting(const QString& key, const QString& value);
+void WriteSetting(Setting key, const QString& value);
+
+// The desktop folder with one trailing separator. Raises AppError when there is none.
+QString DesktopFolderPath();
 
 // Conversions of stored texts; each raises AppError ("Type mismatch") on text that does not
 // convert. Whole numbers round halves to even; Booleans take "True", "False" or any number.

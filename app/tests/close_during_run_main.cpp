@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "app/form1.h"
+#include "app/tests/form1_controls.h"
 #include "filelist/file_list.h"
 #include "platform/private_temp_folder.h"
 #include "platform/scripted_prompts.h"
@@ -31,6 +32,8 @@ bool ConverterStarted() {
 
 }  // namespace
 
+using vantrel::testing::Controls;
+
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     if (argc != 4) {
@@ -46,9 +49,9 @@ int main(int argc, char* argv[]) {
                                                   }});
     form.Form_Load();
     form.ShowCentred();
-    form.Option1->setChecked(true);
-    form.Text1->setText(QString::fromLocal8Bit(argv[3]));
-    vantrel::AddListRow(form.ListView1, QString::fromLocal8Bit(argv[2]));
+    Controls(form).Option1->setChecked(true);
+    Controls(form).Text1->setText(QString::fromLocal8Bit(argv[3]));
+    vantrel::AddListRow(Controls(form).ListView1, QString::fromLocal8Bit(argv[2]));
 
     QTimer watch;
     watch.setInterval(1);

@@ -7,9 +7,9 @@
 #include <QSlider>
 
 #include "app/form1.h"
-#include "app/settings.h"
+#include "base/path_style.h"
 #include "common/error_report.h"
-#include "common/path_style.h"
+#include "common/settings_store.h"
 #include "common/steps.h"
 #include "intake/folder_browser.h"
 
@@ -18,8 +18,7 @@ namespace vantrel {
 // These change and click events carry no report of their own. A store that cannot be written
 // is still told, under the event's name, so that a lost setting does not go unseen.
 namespace {
-void WriteOrReport(Prompts& prompts, const char* procedure, const QString& key,
-                   const QString& value) {
+void WriteOrReport(Prompts& prompts, const char* procedure, Setting key, const QString& value) {
     ReportingProcedure proc(prompts, Form1Location(procedure));
     proc.Step(100, [&] { WriteSetting(key, value); });
 }
@@ -27,15 +26,12 @@ void WriteOrReport(Prompts& prompts, const char* procedure, const QString& key,
 
 void Form1::Slider1_Change() {
     Frame1->setTitle(QualityLabel(Slider1->value()));
-    WriteOrReport(prompts(), "Slider1_Change", QStringLiteral("Slider1"),
-                  QString::number(Slider1->value()));
+    WriteOrReport(prompts(), "Slider1_Change", Setting::Slider1, QString::number(Slider1->value()));
 }
 
 void Form1::WriteOptionKeys(const char* procedure) {
-    WriteOrReport(prompts(), procedure, QStringLiteral("Option1"),
-                  BooleanText(Option1->isChecked()));
-    WriteOrReport(prompts(), procedure, QStringLiteral("Option2"),
-                  BooleanText(Option2->isChecked()));
+    WriteOrReport(prompts(), procedure, Setting::Option1, BooleanText(Option1->isChecked()));
+    WriteOrReport(prompts(), procedure, Setting::Option2, BooleanText(Option2->isChecked()));
     Frame3->setEnabled(Option1->isChecked());
 }
 
@@ -48,20 +44,20 @@ void Form1::Option2_Click() {
 }
 
 void Form1::Text1_Change() {
-    WriteOrReport(prompts(), "Text1_Change", QStringLiteral("Text1"), Text1->text());
+    WriteOrReport(prompts(), "Text1_Change", Setting::Text1, Text1->text());
 }
 
 void Form1::PushButton9_Click() {
     ReportingProcedure proc(prompts(), Form1Location("PushButton9_Click"));
     QString folder;
     proc.Step(100, [&] {
-        const QString start = ReadSetting(QStringLiteral("LastFolderDot"), QString());
+        const QString start = ReadSetting(Setting::LastFolderDot);
         folder = BrowseForFolder(prompts(), this, QStringLiteral("Please select folder:"), start);
     });
     if (!proc.Test(102, [&] { return !folder.isEmpty(); })) {
         return;
     }
-    proc.Step(104, [&] { WriteSetting(QStringLiteral("LastFolderDot"), folder); });
+    proc.Step(104, [&] { WriteSetting(Setting::LastFolderDot, folder); });
     if (proc.Test(106, [&] { return !folder.endsWith(kSeparator); })) {
         proc.Step(108, [&] { Text1->setText(folder + kSeparator); });
     } else {

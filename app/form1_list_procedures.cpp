@@ -1,23 +1,18 @@
-// Event procedures of the file list.
-#include <QItemSelectionModel>
+// Event procedures of the file list; the list's logic lives in filelist/.
 #include <QTreeWidget>
 
 #include "app/cursor_file.h"
 #include "app/form1.h"
-#include "common/app_error.h"
-#include "common/error_report.h"
-#include "common/path_style.h"
-#include "common/steps.h"
+#include "base/app_error.h"
+#include "base/path_style.h"
 #include "filelist/file_list.h"
-#include "filelist/row_exchange.h"
+#include "filelist/list_commands.h"
+#include "filelist/row_carry.h"
 
 namespace vantrel {
 
 void Form1::PushButton6_Click() {
-    ReportingProcedure proc(prompts(), Form1Location("PushButton6_Click"));
-    if (proc.Test(100, [&] { return !IsBusy(); })) {
-        proc.Step(100, [&] { ListView1->clear(); });
-    }
+    ClearList(ListView1, IsBusy(), prompts());
 }
 
 void Form1::ListView1_DblClick() {
@@ -31,7 +26,7 @@ void Form1::ListView1_KeyDown(int keyCode, Qt::KeyboardModifiers /*shift*/) {
 }
 
 void Form1::ListView1_MouseDown(Qt::MouseButton /*button*/) {
-    DragActive = true;
+    BeginCarry(carry_);
 }
 
 void Form1::ListView1_ItemClick() {
@@ -43,29 +38,18 @@ void Form1::ListView1_ItemClick() {
         image = QCursor(Qt::ArrowCursor);
     }
     SetListPointer(pointer::kCustom, image);
-    ListView1->setDragEnabled(false);
-    const QModelIndexList selected = ListView1->selectionModel()->selectedRows();
-    DragRow =
-        selected.isEmpty() ? QPersistentModelIndex() : QPersistentModelIndex(selected.front());
+    TakeSelectedRow(ListView1, carry_);
 }
 
 void Form1::ListView1_MouseMove(Qt::MouseButtons /*buttons*/, QPoint pos) {
     if (!IsBusy()) {
         SetMousePointer(pointer::kDefault);
     }
-    if (!DragActive) {
-        return;
-    }
-    HoverRow = QPersistentModelIndex(ListView1->indexAt(pos).siblingAtColumn(0));
-    if (HoverRow.isValid() && DragRow.isValid() &&
-        HoverRow.data().toString() != DragRow.data().toString()) {
-        ExchangeCarriedRow(ListView1, DragRow, HoverRow);
-    }
-    HoverRow = QPersistentModelIndex();
+    CarryTo(ListView1, carry_, pos);
 }
 
 void Form1::ListView1_MouseUp(Qt::MouseButton /*button*/) {
-    DragActive = false;
+    EndCarry(carry_);
     SetListPointer(pointer::kArrow);
 }
 

@@ -42,7 +42,7 @@ bool Form1::RouteListEvent(QObject* watched, QEvent* event) {
             const auto* move = static_cast<QMouseEvent*>(event);
             ListView1_MouseMove(move->buttons(), move->position().toPoint());
             // While a row is carried the list must not start its own drag selection.
-            return DragActive;
+            return carry_.DragActive;
         }
         case QEvent::MouseButtonRelease:
             ListView1_MouseUp(static_cast<QMouseEvent*>(event)->button());

@@ -8,6 +8,7 @@
 
 #include "app/form1.h"
 #include "app/progress_bar.h"
+#include "app/tests/form1_controls.h"
 
 namespace vantrel::testing {
 
@@ -38,7 +39,8 @@ class RunObserver {
 
   private:
     void Look() {
-        const BarState now{form_.ProgressBar1->value(), form_.ProgressBar1->text()};
+        const BarState now{Controls(form_).ProgressBar1->value(),
+                           Controls(form_).ProgressBar1->text()};
         if (!now.second.startsWith("Processing: ")) {
             return;
         }

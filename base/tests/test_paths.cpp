@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "common/paths.h"
+#include "base/paths.h"
 
 using vantrel::PathStyle;
 

@@ -1,11 +1,14 @@
-#include "app/settings.h"
+#include "common/settings_store.h"
 
 #include <QSettings>
 #include <cmath>
 #include <limits>
 #include <optional>
 
-#include "common/app_error.h"
+#include "base/app_error.h"
+#include "base/path_style.h"
+#include "jxr2jpeg/converter_defaults.h"
+#include "platform/known_folders.h"
 
 namespace vantrel {
 
@@ -43,7 +46,60 @@ std::optional<double> ParseNumber(const QString& text) {
     return value;
 }
 
+struct SettingEntry {
+    Setting key;
+    const char* name;
+    SettingDefault (*fallback)();
+};
+
+// Every stored key with its default, in one place.
+constexpr SettingEntry kSettings[] = {
+    {Setting::Text1, "Text1", [] { return SettingDefault(DesktopFolderPath()); }},
+    {Setting::Slider1, "Slider1", [] { return SettingDefault(kDefaultQuality); }},
+    {Setting::Option1, "Option1", [] { return SettingDefault(1); }},
+    {Setting::Option2, "Option2", [] { return SettingDefault(0); }},
+    {Setting::LastFolderDot, "LastFolderDot", [] { return SettingDefault(QString()); }},
+    {Setting::LastFolder, "LastFolder", [] { return SettingDefault(QString()); }},
+    {Setting::Extension, "Extension", [] { return SettingDefault(QStringLiteral("jxr")); }},
+    {Setting::Snapshot, "Snapshot", [] { return SettingDefault(QString()); }},
+};
+
+const SettingEntry& EntryOf(Setting key) {
+    for (const SettingEntry& e : kSettings) {
+        if (e.key == key) {
+            return e;
+        }
+    }
+    throw AppError(QStringLiteral("Unknown setting"));
+}
+
 }  // namespace
+
+QString SettingKey(Setting key) {
+    return QLatin1String(EntryOf(key).name);
+}
+
+SettingDefault SettingDefaultOf(Setting key) {
+    return EntryOf(key).fallback();
+}
+
+QString ReadSetting(Setting key) {
+    const SettingDefault fallback = SettingDefaultOf(key);
+    return ReadSetting(SettingKey(key), fallback);
+}
+
+void WriteSetting(Setting key, const QString& value) {
+    WriteSetting(SettingKey(key), value);
+}
+
+QString DesktopFolderPath() {
+    const QString desktop = DesktopFolder();
+    if (desktop.isEmpty()) {
+        throw AppError(QStringLiteral("The desktop folder could not be found."),
+                       errnum::kPathNotFound);
+    }
+    return desktop.endsWith(kSeparator) ? desktop : desktop + kSeparator;
+}
 
 QString ReadSetting(const QString& key, const SettingDefault& fallback) {
     QSettings store = Store();

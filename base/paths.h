@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "common/path_style.h"
+#include "base/path_style.h"
 
 namespace vantrel {
 

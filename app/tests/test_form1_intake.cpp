@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 
+#include "app/tests/form1_controls.h"
 #include "app/tests/form1_harness.h"
 #include "common/app_title.h"
 #include "filelist/file_list.h"
@@ -16,6 +17,7 @@
 #include "intake/tests/test_file_system_double.h"
 
 using namespace vantrel;
+using vantrel::testing::Controls;
 using vantrel::testing::FileSystemDouble;
 using vantrel::testing::Form1Harness;
 using vantrel::testing::ListRows;
@@ -33,7 +35,7 @@ void Touch(const QString& path) {
 struct IntakeFixture {
     IntakeFixture() : use(fs) { h.Load(); }
     Form1& form() { return *h.form; }
-    QTreeWidget* list() { return h.form->ListView1; }
+    QTreeWidget* list() { return Controls(*h.form).ListView1; }
     QString Path(const QString& relative) const { return files.filePath(relative); }
 
     QTemporaryDir files;
@@ -68,7 +70,7 @@ class TestIntakeRoutes : public QObject {
 
     void addFilesDialogTitleAndFilter() {
         IntakeFixture fx;
-        QTest::mouseClick(fx.form().PushButton1, Qt::LeftButton);
+        QTest::mouseClick(Controls(fx.form()).PushButton1, Qt::LeftButton);
         const auto dialogs = fx.h.prompts.RecordsOf(Kind::OpenFiles);
         QCOMPARE(dialogs.size(), 1);
         QCOMPARE(dialogs[0].title, QString("Add File(s) - Hold Ctrl to select multiple files"));
@@ -303,14 +305,15 @@ class TestIntakeRoutes : public QObject {
 
         h.prompts.AnswerMessage(MessageAnswer::No);
         h.prompts.AnswerMessage(MessageAnswer::Yes);
-        QTest::mouseClick(f.PushButton7, Qt::LeftButton);
-        QCOMPARE(ListRows(f.ListView1), record.split('|'));
+        QTest::mouseClick(Controls(f).PushButton7, Qt::LeftButton);
+        QCOMPARE(ListRows(Controls(f).ListView1), record.split('|'));
         // A removed row comes back, a deleted file and a file added later do not.
-        delete f.ListView1->takeTopLevelItem(int(ListRows(f.ListView1).indexOf(a)));
+        delete Controls(f).ListView1->takeTopLevelItem(
+            int(ListRows(Controls(f).ListView1).indexOf(a)));
         QFile::remove(b);
         Touch(samples + "/later.jxr");
         f.PushButton7_Click();
-        QCOMPARE(ListRows(f.ListView1), QStringList({b, a}));
+        QCOMPARE(ListRows(Controls(f).ListView1), QStringList({b, a}));
 
         const auto questions = h.prompts.RecordsOf(Kind::Message);
         QCOMPARE(questions.size(), 2);
@@ -332,7 +335,7 @@ class TestIntakeRoutes : public QObject {
         Form1& f = h.Load();
         QCOMPARE(h.Stored("Snapshot").toString(), QString());
         f.PushButton7_Click();
-        QCOMPARE(f.ListView1->topLevelItemCount(), 0);
+        QCOMPARE(Controls(f).ListView1->topLevelItemCount(), 0);
         QCOMPARE(h.prompts.RecordsOf(Kind::Message).size(), 1);
     }
 
@@ -350,7 +353,7 @@ class TestIntakeRoutes : public QObject {
         QCOMPARE(expected.size(), 3);
         Form1& f = h.Load();
         f.PushButton7_Click();
-        QStringList rows = ListRows(f.ListView1);
+        QStringList rows = ListRows(Controls(f).ListView1);
         rows.sort();
         QCOMPARE(rows, expected);
     }
@@ -362,7 +365,7 @@ class TestIntakeRoutes : public QObject {
             .remove("Vantrel/Snapshot");
         QVERIFY(RecordedSamplePaths() != QStringList{});  // "False" unscrambled, one part
         h.form->PushButton7_Click();
-        QCOMPARE(h.form->ListView1->topLevelItemCount(), 0);
+        QCOMPARE(Controls(*h.form).ListView1->topLevelItemCount(), 0);
     }
 
     void samplePathsInAnyScriptSurvive() {
@@ -384,9 +387,9 @@ class TestIntakeRoutes : public QObject {
         h.Store("Snapshot", ScrambleText(path, QString::fromLatin1(kSampleKey)));
         Form1& f = h.Load();
         f.PushButton7_Click();
-        QCOMPARE(ListRows(f.ListView1), QStringList{path});
+        QCOMPARE(ListRows(Controls(f).ListView1), QStringList{path});
     }
 };
 
 QTEST_MAIN(TestIntakeRoutes)
-#include "test_intake_routes.moc"
+#include "test_form1_intake.moc"

@@ -2,8 +2,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/settings.h"
-#include "common/app_error.h"
+#include "base/app_error.h"
+#include "common/settings_store.h"
 
 using namespace vantrel;
 
@@ -84,4 +84,4 @@ class TestSettings : public QObject {
 };
 
 QTEST_GUILESS_MAIN(TestSettings)
-#include "test_settings.moc"
+#include "test_settings_store.moc"

@@ -1,0 +1,350 @@
+// "Start Converting" end to end: the real window on real JPEG XR files with the carried
+// converter, compared with what the converter program itself writes.
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTreeWidget>
+
+#include "app/progress_bar.h"
+#include "app/tests/form1_controls.h"
+#include "app/tests/form1_harness.h"
+#include "app/tests/run_observer.h"
+#include "common/app_title.h"
+#include "convert/carried_converter.h"
+#include "convert/tests/conversion_fixture.h"
+#include "filelist/file_list.h"
+
+using namespace vantrel;
+using vantrel::testing::BarState;
+using vantrel::testing::Controls;
+using vantrel::testing::ConversionFolders;
+using vantrel::testing::Form1Harness;
+using vantrel::testing::RunObserver;
+using Kind = ScriptedPrompts::Kind;
+
+namespace {
+
+void AddRow(Form1& form, const QString& path) {
+    AddListRow(Controls(form).ListView1, path);
+}
+
+void ChooseOutput(Form1& form, bool besideSource, const QString& folder, int quality) {
+    (besideSource ? Controls(form).Option2 : Controls(form).Option1)->setChecked(true);
+    Controls(form).Text1->setText(folder);
+    Controls(form).Slider1->setValue(quality);
+}
+
+QStringList MessageTexts(const ScriptedPrompts& prompts) {
+    QStringList texts;
+    for (const auto& r : prompts.Records()) {
+        texts.append(r.text);
+    }
+    return texts;
+}
+
+// The window is idle again: pointer, bar and flag reset, the private folder gone.
+void VerifyIdleAfterRun(const Form1& form, const ConversionFolders& folders) {
+    QCOMPARE(form.MousePointer(), pointer::kDefault);
+    QCOMPARE(Controls(form).ProgressBar1->value(), 0);
+    QCOMPARE(Controls(form).ProgressBar1->text(), QString("Progress Bar"));
+    QVERIFY(!form.IsConverting());
+    QCOMPARE(folders.TempEntries(), QStringList());
+}
+
+bool OwnerOnly(QFileDevice::Permissions p) {
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    return (p & others) == 0 && (p & owner) == owner;
+}
+
+}  // namespace
+
+class TestConversionRun : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void carriesTheBuiltConverter() {
+        const QByteArray carried = LoadCarriedConverter();
+        QVERIFY(!carried.isEmpty());
+        QCOMPARE(carried, ConversionFolders::Read(testing::ConverterProgram()));
+    }
+
+    void convertsEveryRowLikeTheConverter_data() {
+        QTest::addColumn<bool>("besideSource");
+        QTest::addColumn<QString>("folderSuffix");  // appended to the output folder
+        QTest::addColumn<int>("quality");
+        QTest::newRow("into a folder, 85") << false << "" << 85;
+        QTest::newRow("folder with a trailing separator, 40") << false << "/" << 40;
+        QTest::newRow("beside the sources, 100") << true << "" << 100;
+    }
+    void convertsEveryRowLikeTheConverter() {
+        QFETCH(bool, besideSource);
+        QFETCH(QString, folderSuffix);
+        QFETCH(int, quality);
+        ConversionFolders folders;
+        const QStringList sources{
+            folders.Source("wpf-samples__tulipfarm.wdp", "tulip farm.wdp"),
+            folders.Source("imagecodecs-samples__gray_u1.jxr", "gray.jxr"),
+            folders.Source("imagecodecs__rgba32.jxr", "say \"hi\".jxr"),
+            folders.Source("kimageformats__read__orientation6.jxr", "a.b.jxr"),
+        };
+        Form1Harness h;
+        Form1& form = h.Load();
+        ChooseOutput(form, besideSource, folders.out() + folderSuffix, quality);
+        for (const QString& s : sources) {
+            AddRow(form, s);
+        }
+        h.prompts.Clear();
+        RunObserver observer(form, folders.temp());
+        QStringList privateFolder;
+        observer.WhenFileStarts("tulip farm.wdp", [&] {
+            const QStringList entries = folders.TempEntries();
+            QCOMPARE(entries.size(), 1);
+            const QString dir = folders.temp() + "/" + entries.first();
+            QVERIFY(OwnerOnly(QFile::permissions(dir)));
+            QVERIFY(OwnerOnly(QFile::permissions(dir + "/nconvert.exe")));
+            QVERIFY(form.IsBusy());
+            QVERIFY(form.IsConverting());
+            privateFolder = entries;
+        });
+
+        Controls(form).PushButton2->click();
+
+        QCOMPARE(privateFolder.size(), 1);
+        const QString outFolder = besideSource ? folders.src() : folders.out();
+        const QStringList names{"tulip farm", "gray", "say \"hi\"", "a.b"};
+        for (int i = 0; i < sources.size(); ++i) {
+            const QByteArray written = ConversionFolders::Read(outFolder + "/" + names[i] + ".jpg");
+            QVERIFY2(!written.isEmpty(), qPrintable(names[i]));
+            QCOMPARE(written, folders.Reference(sources[i], quality));
+        }
+        const QList<BarState> expected{{25, "Processing: tulip farm.wdp"},
+                                       {50, "Processing: gray.jxr"},
+                                       {75, "Processing: say \"hi\".jxr"},
+                                       {100, "Processing: a.b.jxr"}};
+        QCOMPARE(observer.states, expected);
+        QCOMPARE(h.prompts.Records().size(), 1);
+        const auto done = h.prompts.Records().first();
+        QCOMPARE(done.text, QString("Done."));
+        QCOMPARE(done.title, ApplicationTitle());
+        QCOMPARE(done.icon, MessageIcon::None);
+        QCOMPARE(done.buttons, MessageButtons::Ok);
+        VerifyIdleAfterRun(form, folders);
+    }
+
+    // The program's own sample pictures, loaded with "Load Sample/Example Files".
+    void convertsTheSampleFiles() {
+        ConversionFolders folders;
+        Form1Harness h;
+        const QString samples = h.programFolder() + "/Samples";
+        QDir().mkpath(samples);
+        const QStringList names =
+            QDir(VANTREL_BIN_DIR "/Samples").entryList({"*.jxr"}, QDir::Files, QDir::Name);
+        QVERIFY(!names.isEmpty());
+        for (const QString& name : names) {
+            QVERIFY(QFile::copy(VANTREL_BIN_DIR "/Samples/" + name, samples + "/" + name));
+        }
+        Form1& form = h.Load();
+        ChooseOutput(form, false, folders.out(), 70);
+        h.prompts.AnswerMessage(MessageAnswer::No);
+        Controls(form).PushButton7->click();
+        QCOMPARE(Controls(form).ListView1->topLevelItemCount(), names.size());
+        h.prompts.Clear();
+        Controls(form).PushButton2->click();
+        QCOMPARE(MessageTexts(h.prompts), QStringList{"Done."});
+        for (const QString& name : names) {
+            const QString base = QFileInfo(name).completeBaseName();
+            QCOMPARE(ConversionFolders::Read(folders.out() + "/" + base + ".jpg"),
+                     folders.Reference(samples + "/" + name, 70));
+        }
+        VerifyIdleAfterRun(form, folders);
+    }
+
+    void refusesAnEmptyListOrAMissingFolder_data() {
+        QTest::addColumn<bool>("withRow");
+        QTest::addColumn<bool>("besideSource");
+        QTest::addColumn<QString>("folder");  // "OUT" stands for the existing output folder
+        QTest::addColumn<QString>("message");
+        const QString missing = "Folder does not exist. Please select another folder.";
+        QTest::newRow("empty list") << false << false << "OUT"
+                                    << "No files added.";
+        QTest::newRow("empty list, no folder either") << false << false << "/nonexistent"
+                                                      << "No files added.";
+        QTest::newRow("missing folder") << true << false << "/nonexistent/out" << missing;
+        QTest::newRow("folder names a file") << true << false << "FILE" << missing;
+        QTest::newRow("empty folder text") << true << false << "" << missing;
+        QTest::newRow("beside the source, empty folder text") << true << true << ""
+                                                              << "Done.";
+    }
+    void refusesAnEmptyListOrAMissingFolder() {
+        QFETCH(bool, withRow);
+        QFETCH(bool, besideSource);
+        QFETCH(QString, folder);
+        QFETCH(QString, message);
+        ConversionFolders folders;
+        const QString source = folders.Source("imagecodecs-samples__gray_u1.jxr", "g.jxr");
+        folder.replace("OUT", folders.out()).replace("FILE", source);
+        Form1Harness h;
+        Form1& form = h.Load();
+        ChooseOutput(form, besideSource, folder, 85);
+        if (withRow) {
+            AddRow(form, source);
+        }
+        h.prompts.Clear();
+        Controls(form).PushButton2->click();
+        QCOMPARE(MessageTexts(h.prompts), QStringList{message});
+        QCOMPARE(h.prompts.Records().first().title, ApplicationTitle());
+        QCOMPARE(QFile::exists(folders.src() + "/g.jpg"), message == "Done.");
+        VerifyIdleAfterRun(form, folders);
+    }
+
+    // While a run yields: a second click is ignored, the list cannot be cleared, rows added
+    // are not converted (but count for the bar), and options changed apply to later files.
+    void windowStaysLiveButGuardedDuringARun() {
+        ConversionFolders folders;
+        const QString first = folders.Source("imagecodecs-samples__gray_u1.jxr", "first.jxr");
+        const QString second = folders.Source("imagecodecs__rgba32.jxr", "second.jxr");
+        const QString added = folders.Source("imagecodecs-samples__gray_u1.jxr", "added.jxr");
+        Form1Harness h;
+        Form1& form = h.Load();
+        ChooseOutput(form, false, folders.out(), 85);
+        AddRow(form, first);
+        AddRow(form, second);
+        h.prompts.Clear();
+        RunObserver observer(form, folders.temp());
+        observer.WhileConverting("first.jxr", [&] {
+            Controls(form).PushButton2->click();
+            QVERIFY(h.prompts.Records().isEmpty());
+            QVERIFY(form.IsBusy());
+            form.PushButton6_Click();
+            Controls(form).ListView1->setCurrentItem(Controls(form).ListView1->topLevelItem(0));
+            form.ListView1_KeyDown(Qt::Key_Delete, Qt::NoModifier);
+            QCOMPARE(Controls(form).ListView1->topLevelItemCount(), 2);
+            AddRow(form, added);
+            Controls(form).Slider1->setValue(30);
+            Controls(form).Option2->setChecked(true);
+        });
+
+        Controls(form).PushButton2->click();
+
+        QCOMPARE(MessageTexts(h.prompts), QStringList{"Done."});
+        QCOMPARE(ConversionFolders::Read(folders.out() + "/first.jpg"),
+                 folders.Reference(first, 85));
+        QVERIFY(!QFile::exists(folders.src() + "/first.jpg"));
+        QCOMPARE(ConversionFolders::Read(folders.src() + "/second.jpg"),
+                 folders.Reference(second, 30));
+        QVERIFY(!QFile::exists(folders.src() + "/added.jpg"));
+        QVERIFY(!QFile::exists(folders.out() + "/added.jpg"));
+        const QList<BarState> expected{{50, "Processing: first.jxr"},
+                                       {67, "Processing: second.jxr"}};
+        QCOMPARE(observer.states, expected);
+        QCOMPARE(Controls(form).ListView1->topLevelItemCount(), 3);
+        VerifyIdleAfterRun(form, folders);
+    }
+
+    // Files the converter could not convert are named, in list order, with its reason; the
+    // others are converted and an existing output stays as it was.
+    void tellsWhichFilesWereNotConverted() {
+        ConversionFolders folders;
+        const QString good = folders.Source("imagecodecs__rgba32.jxr", "good.jxr");
+        const QString missing = folders.src() + "/missing.jxr";
+        const QString damaged = folders.Source("mimetype__jxr@2024-06-24-ec936e7.jxr", "bad.jxr");
+        const QString present = folders.Source("imagecodecs-samples__gray_u1.jxr", "present.jxr");
+        const QString presentOutput = folders.out() + "/present.jpg";
+        QFile f(presentOutput);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not to be replaced");
+        f.close();
+        Form1Harness h;
+        Form1& form = h.Load();
+        ChooseOutput(form, false, folders.out(), 85);
+        for (const QString& s : {missing, good, damaged, present}) {
+            AddRow(form, s);
+        }
+        h.prompts.Clear();
+        Controls(form).PushButton2->click();
+
+        const QString scratch = folders.root.filePath("ref/x.jpg");
+        const QString expected = "Done.\r\r3 of 4 files were not converted:\rmissing.jxr - " +
+                                 folders.ConverterMessage(missing, scratch) + "\rbad.jxr - " +
+                                 folders.ConverterMessage(damaged, scratch) + "\rpresent.jxr - " +
+                                 folders.ConverterMessage(present, presentOutput);
+        QCOMPARE(MessageTexts(h.prompts), QStringList{expected});
+        QVERIFY(!expected.contains(folders.src()));
+        QCOMPARE(h.prompts.Records().first().icon, MessageIcon::None);
+        QCOMPARE(ConversionFolders::Read(presentOutput), QByteArray("not to be replaced"));
+        QCOMPARE(ConversionFolders::Read(folders.out() + "/good.jpg"), folders.Reference(good, 85));
+        VerifyIdleAfterRun(form, folders);
+    }
+
+    void listsTenFailuresAndCountsTheRest() {
+        ConversionFolders folders;
+        Form1Harness h;
+        Form1& form = h.Load();
+        ChooseOutput(form, false, folders.out(), 85);
+        for (int i = 1; i <= 12; ++i) {
+            AddRow(form, folders.src() + QString("/gone%1.jxr").arg(i));
+        }
+        h.prompts.Clear();
+        Controls(form).PushButton2->click();
+        const QStringList lines = MessageTexts(h.prompts).value(0).split('\r');
+        QCOMPARE(lines.size(), 1 + 1 + 1 + 10 + 1);
+        QCOMPARE(lines[2], QString("12 of 12 files were not converted:"));
+        QVERIFY(lines[3].startsWith("gone1.jxr - "));
+        QVERIFY(lines[12].startsWith("gone10.jxr - "));
+        QCOMPARE(lines[13], QString("and 2 more."));
+    }
+
+    // A file named like the converter in the temporary folder is never run.
+    void neverRunsAForeignFileInTheTemporaryFolder() {
+        ConversionFolders folders;
+        const QString marker = folders.root.filePath("foreign-ran");
+        const QString foreign = folders.temp() + "/nconvert.exe";
+        QFile script(foreign);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(QByteArray("#!/bin/sh\ntouch '") + marker.toUtf8() + "'\n");
+        script.close();
+        QFile::setPermissions(foreign, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ExeOwner | QFileDevice::ExeOther);
+        const QString source = folders.Source("imagecodecs__rgba32.jxr", "a.jxr");
+        Form1Harness h;
+        Form1& form = h.Load();
+        ChooseOutput(form, false, folders.out(), 85);
+        AddRow(form, source);
+        Controls(form).PushButton2->click();
+        QVERIFY(!QFile::exists(marker));
+        QCOMPARE(ConversionFolders::Read(folders.out() + "/a.jpg"), folders.Reference(source, 85));
+        QCOMPARE(folders.TempEntries(), QStringList{"nconvert.exe"});
+    }
+
+    // Without a usable temporary folder the converter cannot be written: one report for that
+    // step, then every file is named as not converted and the run ends as usual.
+    void reportsAnUnwritableTemporaryFolderAndGoesOn() {
+        ConversionFolders folders;
+        qputenv("TEMP", (folders.temp() + "/missing").toLocal8Bit());
+        const QString source = folders.Source("imagecodecs__rgba32.jxr", "a.jxr");
+        Form1Harness h;
+        Form1& form = h.Load();
+        ChooseOutput(form, false, folders.out(), 85);
+        AddRow(form, source);
+        AddRow(form, source);
+        h.prompts.Clear();
+        Controls(form).PushButton2->click();
+        const auto records = h.prompts.Records();
+        QCOMPARE(records.size(), 2);
+        QCOMPARE(records[0].title, QString("Application Error"));
+        QVERIFY(records[0].text.contains(
+            "\r\nin Vantrel2021/08/31.Form1.PushButton2_Click at line 114\r\r"));
+        QCOMPARE(records[1].text, QString("Done.\r\r2 of 2 files were not converted:"
+                                          "\ra.jxr - the converter could not be started"
+                                          "\ra.jxr - the converter could not be started"));
+        QVERIFY(!QFile::exists(folders.out() + "/a.jpg"));
+        VerifyIdleAfterRun(form, folders);
+    }
+};
+
+QTEST_MAIN(TestConversionRun)
+#include "test_form1_run.moc"
