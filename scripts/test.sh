@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the formatting, builds and runs every test: once as built, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/).
+# Installs what is missing, checks the formatting, builds and runs every test: once as built,
+# once under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
