@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCursor>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
@@ -92,6 +93,8 @@ class Form1 : public QWidget, private BusyMark {
     void PushButton7_Click();
     void ListView1_OLEDragOver(const QMimeData* data, Qt::DropAction& effect);
     void ListView1_OLEDragDrop(const QMimeData* data);
+    // Files and folders named on the command line, added as a drop adds them.
+    void AddStartPaths(const QStringList& paths);
 
     // The conversion run (form1_run.cpp).
     void PushButton2_Click();

@@ -29,4 +29,8 @@ void Form1::ListView1_OLEDragDrop(const QMimeData* dropped) {
     AddDroppedFiles(ListView1, dropped, prompts());
 }
 
+void Form1::AddStartPaths(const QStringList& paths) {
+    AddDroppedPaths(ListView1, paths, prompts());
+}
+
 }  // namespace vantrel

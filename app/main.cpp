@@ -1,20 +1,33 @@
 #include <QApplication>
+#include <QDir>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/form1.h"
+#include "app/program_arguments.h"
+#include "common/data_folder.h"
 #include "platform/known_folders.h"
 #include "platform/qt_prompts.h"
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    if (const auto status = vantrel::AnswerWithoutWindow(vantrel::ArgumentsOf(argc, argv))) {
+        return *status;
+    }
+    QApplication app(argc, argv);  // takes Qt's own options out of argv
+    const auto args = vantrel::ParseProgramArguments(vantrel::ArgumentsOf(argc, argv));
+    if (args.action == vantrel::ProgramArguments::Action::Error) {
+        std::fprintf(stderr, "vantrel: %s (see vantrel --help)\n", qPrintable(args.error));
+        return 2;
+    }
     vantrel::QtPrompts prompts;
-    vantrel::Form1 form(vantrel::Form1Environment{prompts, vantrel::ProgramFolder(),
+    vantrel::Form1 form(vantrel::Form1Environment{prompts,
+                                                  vantrel::DataFolderFor(vantrel::ProgramFolder()),
                                                   vantrel::TimerSeededRandom(), [] {
                                                       std::fflush(nullptr);
                                                       std::_Exit(0);
                                                   }});
     form.Form_Load();
     form.ShowCentred();
+    form.AddStartPaths(vantrel::AbsolutePaths(args.paths, QDir::currentPath()));
     return QApplication::exec();
 }

@@ -51,8 +51,12 @@ bool OffersDroppedFiles(const QMimeData* dropped) {
 }
 
 void AddDroppedFiles(QTreeWidget* list, const QMimeData* dropped, Prompts& prompts) {
+    AddDroppedPaths(list, DroppedPaths(dropped), prompts);
+}
+
+void AddDroppedPaths(QTreeWidget* list, const QStringList& paths, Prompts& prompts) {
     FileSystem& fs = TheFileSystem();
-    for (const QString& p : DroppedPaths(dropped)) {
+    for (const QString& p : paths) {
         // A path that fails is left out; the rows already added stay.
         try {
             if (IsDroppedFolder(p, fs)) {

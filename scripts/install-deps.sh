@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing Vantrel need on Debian 12. Safe to run again.
+# With --fuzz it also installs the compiler and runtime that the fuzz targets need.
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config python3
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   libjxr-dev libjxr-tools libjpeg62-turbo-dev libjpeg-turbo-progs
-  fonts-liberation clang clang-format libclang-rt-14-dev python3
+  fonts-liberation clang-format
+  # checking the installed files and making the package
+  desktop-file-utils appstream shared-mime-info man-db dpkg-dev file
 )
+if [ "${1:-}" = --fuzz ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

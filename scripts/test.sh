@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the formatting, builds and runs every test: once as built,
-# once under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/).
+# Installs what is missing, checks the formatting, builds and runs every test: once as built
+# (and makes and checks the Debian package), once under AddressSanitizer and
+# UndefinedBehaviorSanitizer (build-asan/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -9,6 +10,7 @@ jobs=$(nproc)
 
 scripts/build.sh build
 ctest --test-dir build --output-on-failure -j "$jobs"
+scripts/check-package.sh build
 
 if [ "${VANTREL_SKIP_SANITIZERS:-0}" != 1 ]; then
   scripts/build.sh build-asan -DVANTREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug

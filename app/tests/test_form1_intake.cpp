@@ -285,6 +285,13 @@ class TestIntakeRoutes : public QObject {
         QCOMPARE(ListRows(fx.list()), QStringList{fx.Path("d/a.jxr")});
     }
 
+    void commandLinePathsReachTheList() {
+        IntakeFixture fx;
+        Touch(fx.Path("d/a.jxr"));
+        fx.form().AddStartPaths({fx.Path("d"), fx.Path("gone.jxr")});
+        QCOMPARE(ListRows(fx.list()), QStringList({fx.Path("d/a.jxr"), fx.Path("gone.jxr")}));
+    }
+
     // Sample files
 
     void samplesAreRecordedAtFirstStartAndLoadedOnce() {

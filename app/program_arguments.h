@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace vantrel {
+
+// What the command line asks for. Files and folders given are added to the list as a drop
+// adds them.
+struct ProgramArguments {
+    enum class Action { Run, Help, Version, Error };
+    Action action = Action::Run;
+    QStringList paths;  // as given, in order
+    QString error;      // for Action::Error
+};
+
+// args: the arguments after the program's name. "--help" wins over "--version"; "--" makes
+// every later argument a path, so a file named like an option can still be given.
+ProgramArguments ParseProgramArguments(const QStringList& args);
+
+QString ProgramHelpText();
+QString ProgramVersionText();
+
+// Relative paths joined to the current folder and cleaned; absolute paths stay as given.
+QStringList AbsolutePaths(const QStringList& paths, const QString& currentFolder);
+
+// The arguments after the program's name, decoded as the system encodes file names.
+QStringList ArgumentsOf(int argc, const char* const* argv);
+
+// Prints the help or the version and gives the exit status when that is all that was asked;
+// needs no display, so it runs before the application object exists.
+std::optional<int> AnswerWithoutWindow(const QStringList& args);
+
+}  // namespace vantrel

@@ -1,0 +1,85 @@
+#include <QTest>
+
+#include "app/program_arguments.h"
+
+using namespace vantrel;
+using Action = ProgramArguments::Action;
+
+Q_DECLARE_METATYPE(ProgramArguments::Action)
+
+class TestProgramArguments : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void parses_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<Action>("action");
+        QTest::addColumn<QStringList>("paths");
+
+        QTest::newRow("nothing") << QStringList{} << Action::Run << QStringList{};
+        QTest::newRow("files and folders in order")
+            << QStringList{"b.jxr", "/photos", "a.wdp"} << Action::Run
+            << QStringList{"b.jxr", "/photos", "a.wdp"};
+        QTest::newRow("help") << QStringList{"--help"} << Action::Help << QStringList{};
+        QTest::newRow("short help after a file")
+            << QStringList{"a.jxr", "-h"} << Action::Help << QStringList{"a.jxr"};
+        QTest::newRow("help wins over version")
+            << QStringList{"--version", "--help"} << Action::Help << QStringList{};
+        QTest::newRow("version") << QStringList{"--version"} << Action::Version << QStringList{};
+        QTest::newRow("help wins over an unknown option")
+            << QStringList{"--bogus", "--help"} << Action::Help << QStringList{};
+        QTest::newRow("unknown option")
+            << QStringList{"a.jxr", "--bogus"} << Action::Error << QStringList{"a.jxr"};
+        QTest::newRow("after -- everything is a path")
+            << QStringList{"--", "--help", "-x.jxr"} << Action::Run
+            << QStringList{"--help", "-x.jxr"};
+        QTest::newRow("a lone dash is a name")
+            << QStringList{"-"} << Action::Run << QStringList{"-"};
+    }
+
+    void parses() {
+        QFETCH(QStringList, args);
+        QFETCH(Action, action);
+        QFETCH(QStringList, paths);
+        const ProgramArguments parsed = ParseProgramArguments(args);
+        QCOMPARE(parsed.action, action);
+        QCOMPARE(parsed.paths, paths);
+        QCOMPARE(parsed.error.isEmpty(), action != Action::Error);
+    }
+
+    void theErrorNamesTheOption() {
+        QCOMPARE(ParseProgramArguments({"-z", "--also"}).error, QString("unknown option \"-z\""));
+    }
+
+    void relativePathsJoinTheCurrentFolder_data() {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("absolute stays as given") << "/a/./b//c.jxr"
+                                                 << "/a/./b//c.jxr";
+        QTest::newRow("plain name") << "c.jxr"
+                                    << "/home/u/c.jxr";
+        QTest::newRow("dot and dot-dot") << "./../x/c.jxr"
+                                         << "/home/x/c.jxr";
+        QTest::newRow("folder with a trailing slash") << "pics/"
+                                                      << "/home/u/pics";
+        QTest::newRow("dot alone") << "."
+                                   << "/home/u";
+    }
+
+    void relativePathsJoinTheCurrentFolder() {
+        QFETCH(QString, given);
+        QFETCH(QString, expected);
+        QCOMPARE(AbsolutePaths({given}, "/home/u"), QStringList{expected});
+    }
+
+    void helpNamesEveryOptionItKnows() {
+        const QString help = ProgramHelpText();
+        QVERIFY(help.startsWith("Usage: vantrel "));
+        for (const char* option : {"--help", "--version", "--"}) {
+            QVERIFY2(help.contains(QString("\n  %1 ").arg(option)), option);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProgramArguments)
+#include "test_program_arguments.moc"
