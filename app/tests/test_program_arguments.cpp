@@ -57,19 +57,19 @@ class TestProgramArguments : public QObject {
         QTest::newRow("absolute stays as given") << "/a/./b//c.jxr"
                                                  << "/a/./b//c.jxr";
         QTest::newRow("plain name") << "c.jxr"
-                                    << "/home/u/c.jxr";
+                                    << "/pictures/today/c.jxr";
         QTest::newRow("dot and dot-dot") << "./../x/c.jxr"
-                                         << "/home/x/c.jxr";
+                                         << "/pictures/x/c.jxr";
         QTest::newRow("folder with a trailing slash") << "pics/"
-                                                      << "/home/u/pics";
+                                                      << "/pictures/today/pics";
         QTest::newRow("dot alone") << "."
-                                   << "/home/u";
+                                   << "/pictures/today";
     }
 
     void relativePathsJoinTheCurrentFolder() {
         QFETCH(QString, given);
         QFETCH(QString, expected);
-        QCOMPARE(AbsolutePaths({given}, "/home/u"), QStringList{expected});
+        QCOMPARE(AbsolutePaths({given}, "/pictures/today"), QStringList{expected});
     }
 
     void helpNamesEveryOptionItKnows() {
