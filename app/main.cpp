@@ -5,6 +5,7 @@
 
 #include "app/form1.h"
 #include "app/program_arguments.h"
+#include "common/config.h"
 #include "common/data_folder.h"
 #include "platform/known_folders.h"
 #include "platform/qt_prompts.h"
@@ -14,6 +15,7 @@ int main(int argc, char* argv[]) {
         return *status;
     }
     QApplication app(argc, argv);  // takes Qt's own options out of argv
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(vantrel::config::kAppId));
     const auto args = vantrel::ParseProgramArguments(vantrel::ArgumentsOf(argc, argv));
     if (args.action == vantrel::ProgramArguments::Action::Error) {
         std::fprintf(stderr, "vantrel: %s (see vantrel --help)\n", qPrintable(args.error));
