@@ -67,6 +67,16 @@ const std::array kOptions = {
            [](Args& a, std::string_view v) {
                a.convert.pqWhiteNits = parsePositive("--pq-white", v, 10.0F, 10000.0F);
            }},
+    Option{"--sdr-white", "NITS",
+           "brightness of SDR white in float scRGB images (80 = 1.0), or auto; default auto: "
+           "Windows HDR captures are recognised by their SDR content, others use 80",
+           [](Args& a, std::string_view v) {
+               a.convert.sdrWhiteNits =
+                   v == "auto" ? 0.0F : parsePositive("--sdr-white", v, 10.0F, 10000.0F);
+           }},
+    Option{"--no-gain-map", "",
+           "write a plain JPEG even for HDR images (no gain map for HDR displays)",
+           [](Args& a, std::string_view) { a.convert.gainMap = false; }},
     Option{"--memory-budget", "MB",
            "above this much JPEG coefficient data, optimise Huffman tables in a streamed second "
            "pass; default 40",
@@ -159,9 +169,18 @@ std::string helpText() {
         "\nPictures:\n"
         "  Every pixel format becomes 8-bit sRGB. Transparent areas are shown over white.\n"
         "  Half float, float, fixed point and RGBE images are linear scRGB (1.0 = SDR white);\n"
-        "  brighter highlights are rolled off smoothly to white instead of being clipped.\n"
-        "  32bppRGB101010 images are read as BT.2100 PQ with BT.2020 primaries (as HDR game\n"
-        "  and console captures store them), with --pq-white nits taken as SDR white.\n"
+        "  brighter highlights are rolled off smoothly to white instead of being clipped, and\n"
+        "  bright colours keep their hue. Windows composes SDR content of HDR screenshots at\n"
+        "  its SDR brightness setting (commonly 2.5 to 3.0 in scRGB) and does not record it:\n"
+        "  a half or single float image with a large area of pure neutral pixels at one level\n"
+        "  between 1.0 and 6.25 is taken as such a capture, and that level becomes SDR white.\n"
+        "  --sdr-white sets the level instead; images within 0..1 are never rescaled by auto.\n"
+        "  32bppRGB101010 images with a PQ (ST 2084) ICC profile, as HDR game and console\n"
+        "  captures carry, are read as BT.2100 PQ with BT.2020 primaries, with --pq-white nits\n"
+        "  taken as SDR white; without one they hold plain sRGB-coded 10-bit values.\n"
+        "  HDR images that go beyond SDR white get a gain map (Ultra HDR layout with ISO\n"
+        "  21496-1 metadata): viewers without HDR show the JPEG as usual, HDR displays show the\n"
+        "  highlights; --no-gain-map leaves it out.\n"
         "  16-bit integer images are read as sRGB-coded like 8-bit ones. The stored\n"
         "  orientation is applied; ICC (SDR only), EXIF, XMP and resolution are kept.\n"
         "\nExit status:\n";

@@ -10,7 +10,11 @@
 #include "band_pipeline.h"
 #include "container.h"
 #include "error.h"
+#include "gain_map_container.h"
+#include "gain_map_output.h"
+#include "hdr_pass.h"
 #include "huffman_optimizer.h"
+#include "icc_profile.h"
 #include "input_file.h"
 #include "jpeg_writer.h"
 #include "jxr_decoder.h"
@@ -36,20 +40,25 @@ std::optional<RowLayout> directLayout(const PixelFormat& f) {
     return std::nullopt;
 }
 
-// The profile's data colour space (header bytes 16 to 19) is RGB.
-bool describesRgb(std::span<const std::uint8_t> icc) {
-    constexpr std::string_view kRgb = "RGB ";
-    return icc.size() >= 128 && std::equal(kRgb.begin(), kRgb.end(), icc.begin() + 16);
+// 32bppRGB101010 is BT.2100 PQ when the profile says so, as in console captures; without
+// such a profile the bits hold plain sRGB-coded values, as in the format's conformance files.
+PixelFormat effectiveFormat(PixelFormat format, std::span<const std::uint8_t> icc) {
+    if (format.kind == SampleKind::Rgb101010 && !describesPq(icc)) {
+        format.kind = SampleKind::Rgb101010Plain;
+    }
+    return format;
 }
 
 // Converts one decoded row to 8-bit RGB.
 class RowConverter {
   public:
-    RowConverter(const JxrImageInfo& info, const ConvertOptions& options, float peak,
-                 std::uint32_t width)
-        : format_(info.format),
-          decode_{info.blackWhiteInverted, options.pqWhiteNits},
-          toneMapper_(peak),
+    RowConverter(const PixelFormat& format, const RowDecodeOptions& decode, const HdrLevels& hdr,
+                 std::uint32_t width, GainMapBuilder* gainMap)
+        : format_(format),
+          decode_(decode),
+          whiteScale_(hdr.whiteScale),
+          toneMapper_(hdr.peak),
+          gainMap_(gainMap),
           rgba_(4 * static_cast<std::size_t>(width)) {}
 
     void convert(const std::uint8_t* src, std::uint32_t width, std::uint32_t y, std::uint8_t* rgb) {
@@ -60,6 +69,13 @@ class RowConverter {
             return;
         }
         decodeRow(format_, decode_, src, width, rgba_.data());
+        if (whiteScale_ != 1.0F) {
+            for (std::size_t i = 0; i < rgba_.size(); i += 4) {
+                rgba_[i] *= whiteScale_;
+                rgba_[i + 1] *= whiteScale_;
+                rgba_[i + 2] *= whiteScale_;
+            }
+        }
         // Straight 8/16-bit alpha is composited on the coded values, as Windows shows it;
         // linear (HDR) content is composited in linear light.
         if (format_.alpha) {
@@ -67,6 +83,9 @@ class RowConverter {
         }
         if (format_.linear()) {
             toneMapper_.mapRow(rgba_.data(), width, y, rgb);
+            if (gainMap_ != nullptr) {
+                gainMap_->addRow(rgba_.data(), rgb, y);
+            }
         } else {
             quantizeCoded(rgba_.data(), width, rgb);
         }
@@ -75,38 +94,11 @@ class RowConverter {
   private:
     PixelFormat format_;
     RowDecodeOptions decode_;
+    float whiteScale_;
     ToneMapper toneMapper_;
+    GainMapBuilder* gainMap_;
     std::vector<float> rgba_;
 };
-
-// The luminance that 99.9% of the pixels stay below, from a reduced-resolution decode.
-float measurePeak(std::span<const std::uint8_t> data, const JxrImageInfo& info,
-                  const ConvertOptions& options) {
-    unsigned scaleLog2 = 0;
-    while (scaleLog2 < 3 &&
-           (std::uint64_t{info.width} >> scaleLog2) * (std::uint64_t{info.height} >> scaleLog2) >
-               1'000'000) {
-        ++scaleLog2;
-    }
-    JxrDecoder decoder(data, scaleLog2);
-    const std::uint32_t width = decoder.outputWidth();
-    std::vector<float> rgba(4 * static_cast<std::size_t>(width));
-    const RowDecodeOptions decode{info.blackWhiteInverted, options.pqWhiteNits};
-    PeakEstimator estimator;
-    BandPipeline pipeline(decoder);
-    for (BandPipeline::Band band = pipeline.next(); band.data != nullptr; band = pipeline.next()) {
-        for (std::uint32_t i = 0; i < band.rows; ++i) {
-            decodeRow(info.format, decode, band.data + i * decoder.bandStride(), width,
-                      rgba.data());
-            if (info.format.alpha) {
-                compositeOverWhite(rgba.data(), width, info.format.premultiplied);
-            }
-            estimator.addRow(rgba.data(), width);
-        }
-        pipeline.done();
-    }
-    return estimator.percentile(0.999);
-}
 
 void convertParsed(std::span<const std::uint8_t> data, const ContainerInfo& container,
                    const ConvertOptions& options, std::FILE* out) {
@@ -119,14 +111,37 @@ void convertParsed(std::span<const std::uint8_t> data, const ContainerInfo& cont
         throw ConvertError(ExitCode::TooLarge, "the image is too large to convert");
     }
 
-    float peak = 1.0F;
-    if (info.format.linear()) {
-        peak = options.hdrPeak > 0.0F ? options.hdrPeak : measurePeak(data, info, options);
+    const PixelFormat format = effectiveFormat(info.format, container.icc);
+    const RowDecodeOptions decode{info.blackWhiteInverted, options.pqWhiteNits};
+    // HDR pictures are decoded and measured first; the band loop then reads them back.
+    std::optional<ScratchFile> hdrScratch;
+    std::optional<HdrBands> hdrBands;
+    HdrLevels hdr;
+    if (format.linear()) {
+        hdrScratch.emplace(options.scratchFolder);
+        hdrBands.emplace(decoder, format, decode, options.sdrWhiteNits, hdrScratch->file());
+        hdr = hdrBands->levels();
+        if (options.hdrPeak > 0.0F) {
+            hdr.peak = options.hdrPeak;
+        }
     }
-    const std::optional<RowLayout> direct = oriented ? std::nullopt : directLayout(info.format);
+    // Content beyond SDR white gets a gain map, so HDR displays can show it as it was.
+    const bool withGainMap = options.gainMap && out != nullptr && hdr.maximum > 1.0F;
+    const std::optional<RowLayout> direct = oriented ? std::nullopt : directLayout(format);
 
     std::vector<std::uint8_t> xmp(container.xmp.begin(), container.xmp.end());
     resetXmpOrientation(xmp);
+    std::vector<std::uint8_t> isoVersion;
+    std::vector<std::uint8_t> mpf;
+    std::optional<GainMapOutput> gainMap;
+    if (withGainMap) {
+        xmp = primaryXmp(xmp);
+        isoVersion = isoVersionBlock();
+        mpf = mpfPlaceholder();
+        const ToneMapper curve(hdr.peak);
+        gainMap.emplace(gainMapParams(hdr.maximum, curve.curve(hdr.maximum)), width, height,
+                        info.orientation, options.memoryBudgetMb, options.scratchFolder);
+    }
     const OrientedSize size = orientedSize(info.orientation, width, height);
     JpegSettings settings;
     settings.width = size.width;
@@ -137,8 +152,12 @@ void convertParsed(std::span<const std::uint8_t> data, const ContainerInfo& cont
     settings.dpiY = swapsSides(info.orientation) ? info.dpiX : info.dpiY;
     // An HDR source's profile describes its linear data, not the sRGB we write; a gray or
     // CMYK profile describes samples we have turned into RGB.
-    if (!info.format.linear() && describesRgb(container.icc)) {
+    if (!format.linear() && describesRgb(container.icc)) {
         settings.icc = container.icc;
+    }
+    if (withGainMap) {
+        settings.icc = srgbProfile();
+        settings.app2 = {isoVersion, mpf};
     }
     settings.exif = container.exif;
     settings.xmp = xmp;
@@ -152,6 +171,7 @@ void convertParsed(std::span<const std::uint8_t> data, const ContainerInfo& cont
     if (streamed) {
         scratch.emplace(options.scratchFolder);
     }
+    const long start = out != nullptr ? std::ftell(out) : 0;
     std::optional<JpegWriter> writer;
     if (out != nullptr) {
         writer.emplace(streamed ? scratch->file() : out, settings);
@@ -162,10 +182,14 @@ void convertParsed(std::span<const std::uint8_t> data, const ContainerInfo& cont
     std::vector<std::uint8_t> rgbBand(direct ? 0 : rgbStride * bandRows);
     std::vector<std::uint8_t> whole(oriented ? rgbStride * height : 0);
     std::vector<std::uint8_t*> rows(bandRows);
-    RowConverter converter(info, options, peak, width);
+    RowConverter converter(format, decode, hdr, width, gainMap ? &gainMap->builder() : nullptr);
 
-    BandPipeline pipeline(decoder);
-    for (BandPipeline::Band band = pipeline.next(); band.data != nullptr; band = pipeline.next()) {
+    std::optional<BandPipeline> pipeline;
+    if (!hdrBands) {
+        pipeline.emplace(decoder);
+    }
+    auto next = [&] { return hdrBands ? hdrBands->next() : pipeline->next(); };
+    for (BandPipeline::Band band = next(); band.data != nullptr; band = next()) {
         for (std::uint32_t i = 0; i < band.rows; ++i) {
             // libjpeg only reads the rows, whatever its prototype says.
             auto* src = const_cast<std::uint8_t*>(band.data) + i * decoder.bandStride();
@@ -180,7 +204,9 @@ void convertParsed(std::span<const std::uint8_t> data, const ContainerInfo& cont
         if (writer && !oriented) {
             writer->writeRows(rows.data(), band.rows);
         }
-        pipeline.done();
+        if (pipeline) {
+            pipeline->done();
+        }
     }
     if (oriented && writer) {
         std::vector<std::uint8_t> row(3 * static_cast<std::size_t>(size.width));
@@ -198,6 +224,9 @@ void convertParsed(std::span<const std::uint8_t> data, const ContainerInfo& cont
             throw ConvertError(ExitCode::OutputUnwritable, std::strerror(errno));
         }
         optimizeHuffman(scratch->file(), out);
+    }
+    if (gainMap) {
+        gainMap->appendTo(out, start);
     }
 }
 

@@ -180,6 +180,11 @@ JpegWriter::JpegWriter(std::FILE* out, const JpegSettings& s) : state_(std::make
             st.fail();
         }
     }
+    for (const std::span<const std::uint8_t> block : s.app2) {
+        if (!guardedMarker(c, JPEG_APP0 + 2, block.data(), static_cast<unsigned>(block.size()))) {
+            st.fail();
+        }
+    }
 }
 
 JpegWriter::~JpegWriter() = default;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <span>
+#include <vector>
 
 namespace vantrel {
 
@@ -21,6 +22,7 @@ struct JpegSettings {
     std::span<const std::uint8_t> icc;
     std::span<const std::uint8_t> exif;  // a TIFF block, written as APP1 "Exif"
     std::span<const std::uint8_t> xmp;
+    std::vector<std::span<const std::uint8_t>> app2;  // further APP2 payloads, after the rest
     // Optimal Huffman tables make libjpeg keep every coefficient in memory; without them the
     // caller runs optimizeHuffman() over the result.
     bool optimizeCoding = true;

@@ -18,7 +18,8 @@ enum class SampleKind : std::uint8_t {
     Float,
     Rgb555,
     Rgb565,
-    Rgb101010,
+    Rgb101010,       // BT.2100 PQ with BT.2020 primaries
+    Rgb101010Plain,  // the same bits holding sRGB-coded values (no PQ profile in the file)
     Rgbe,
 };
 

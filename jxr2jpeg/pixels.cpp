@@ -34,6 +34,18 @@ float sampleAt(SampleKind kind, const std::uint8_t* p, std::size_t index) {
     }
 }
 
+// PQ decoding takes two powf per sample; over the 1024 possible codes a table is exact.
+const std::array<float, 1024>& pqNitsTable() {
+    static const std::array<float, 1024> table = [] {
+        std::array<float, 1024> t{};
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            t[i] = pqToNits(static_cast<float>(i) / 1023.0F);
+        }
+        return t;
+    }();
+    return table;
+}
+
 // Linear light values from files may hold NaN or infinity; neither must reach the tone mapper.
 float finite(float v) {
     return std::isfinite(v) ? v : 0.0F;
@@ -63,13 +75,21 @@ void decodePacked(const PixelFormat& f, const RowDecodeOptions& o, const std::ui
             case SampleKind::Rgb101010: {
                 // BT.2100 PQ with BT.2020 primaries, as console and game captures store it.
                 const auto v = load<std::uint32_t>(src + 4 * x);
-                const float r2020 = pqToNits(static_cast<float>((v >> 20) & 1023U) / 1023.0F);
-                const float g2020 = pqToNits(static_cast<float>((v >> 10) & 1023U) / 1023.0F);
-                const float b2020 = pqToNits(static_cast<float>(v & 1023U) / 1023.0F);
+                const std::array<float, 1024>& nits = pqNitsTable();
+                const float r2020 = nits[(v >> 20) & 1023U];
+                const float g2020 = nits[(v >> 10) & 1023U];
+                const float b2020 = nits[v & 1023U];
                 const float s = 1.0F / o.pqWhiteNits;
                 r = s * (1.660491F * r2020 - 0.587641F * g2020 - 0.072850F * b2020);
                 g = s * (-0.124550F * r2020 + 1.132900F * g2020 - 0.008349F * b2020);
                 b = s * (-0.018151F * r2020 - 0.100579F * g2020 + 1.118730F * b2020);
+                break;
+            }
+            case SampleKind::Rgb101010Plain: {
+                const auto v = load<std::uint32_t>(src + 4 * x);
+                r = static_cast<float>((v >> 20) & 1023U) / 1023.0F;
+                g = static_cast<float>((v >> 10) & 1023U) / 1023.0F;
+                b = static_cast<float>(v & 1023U) / 1023.0F;
                 break;
             }
             case SampleKind::Rgbe: {
@@ -106,6 +126,7 @@ void decodeRow(const PixelFormat& f, const RowDecodeOptions& o, const std::uint8
         case SampleKind::Rgb555:
         case SampleKind::Rgb565:
         case SampleKind::Rgb101010:
+        case SampleKind::Rgb101010Plain:
         case SampleKind::Rgbe:
             decodePacked(f, o, src, width, rgba);
             return;

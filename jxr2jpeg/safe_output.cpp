@@ -112,7 +112,7 @@ SafeOutput::SafeOutput(std::string finalPath) : finalPath_(std::move(finalPath))
         const crash_guard::InterruptsHeld held;
 #ifdef _WIN32
         if (_mktemp_s(name.data(), name.size()) == 0) {
-            fd = _open(name.data(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, 0666);
+            fd = _open(name.data(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY, 0666);
         }
 #else
         fd = ::mkostemp(name.data(), O_CLOEXEC);
@@ -128,9 +128,10 @@ SafeOutput::SafeOutput(std::string finalPath) : finalPath_(std::move(finalPath))
     const mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(fd, 0666 & ~mask);
-    file_.reset(::fdopen(fd, "wb"));
+    // Readable too: the gain map's index is found and filled in once both images are written.
+    file_.reset(::fdopen(fd, "w+b"));
 #else
-    file_.reset(_fdopen(fd, "wb"));
+    file_.reset(_fdopen(fd, "w+b"));
 #endif
     if (!file_) {
         const int err = errno;

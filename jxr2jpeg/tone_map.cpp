@@ -69,7 +69,8 @@ void fitGamut(float& r, float& g, float& b) {
 
 void PeakEstimator::addRow(const float* rgba, std::uint32_t width) {
     for (std::uint32_t x = 0; x < width; ++x, rgba += 4) {
-        const float y = luminance(rgba[0], rgba[1], rgba[2]);
+        const float y = toneNorm(rgba[0], rgba[1], rgba[2]);
+        max_ = std::max(max_, y);
         std::size_t bin = 0;
         if (y > 0.0F) {
             const float pos = (std::log2(y) - static_cast<float>(kMinStop)) * kBinsPerStop;
@@ -94,29 +95,34 @@ float PeakEstimator::percentile(double fraction) const {
             // Upper edge of the bin, so a flat area at exactly 1.0 does not read as brighter.
             const float stop = static_cast<float>(kMinStop) +
                                static_cast<float>(i + 1) / static_cast<float>(kBinsPerStop);
-            return std::exp2(stop);
+            return std::min(std::exp2(stop), max_);
         }
     }
-    return std::exp2(static_cast<float>(kMaxStop));
+    return max_;
 }
 
-ToneMapper::ToneMapper(float peak) : peak_(peak), active_(peak > 1.02F) {
+ToneMapper::ToneMapper(float peak) : peak_(peak), active_(peak > 1.0F) {
     if (active_) {
         // Higher peaks need more room above the knee to keep distinct highlight tones; the
         // knee never drops below 0.5 so mid-tones stay where they were.
         knee_ = std::clamp(0.8F - 0.1F * std::log2(peak), 0.5F, 0.8F);
-        const float u = (peak - knee_) / (1.0F - knee_);
-        invU2_ = 1.0F / (u * u);
+        // knee + a ln(1 + (v - knee) / a) has slope 1 at the knee and grows with a; find the
+        // a that takes the peak to 1.
+        double lo = 1e-6;
+        double hi = 1e3;
+        for (int i = 0; i < 60; ++i) {
+            const double a = 0.5 * (lo + hi);
+            (knee_ + a * std::log1p((peak - knee_) / a) > 1.0 ? hi : lo) = a;
+        }
+        scale_ = static_cast<float>(lo);
     }
 }
 
-float ToneMapper::mapLuminance(float y) const {
-    if (!active_ || y <= knee_) {
-        return y;
+float ToneMapper::curve(float v) const {
+    if (!active_ || v <= knee_) {
+        return v;
     }
-    const float u = (y - knee_) / (1.0F - knee_);
-    const float g = u * (1.0F + u * invU2_) / (1.0F + u);
-    return knee_ + (1.0F - knee_) * std::min(g, 1.0F);
+    return std::min(knee_ + scale_ * std::log1p((v - knee_) / scale_), 1.0F);
 }
 
 void ToneMapper::mapRow(const float* rgba, std::uint32_t width, std::uint32_t y,
@@ -139,9 +145,9 @@ void ToneMapper::mapRow(const float* rgba, std::uint32_t width, std::uint32_t y,
         }
         float dither = 0.0F;
         if (active_) {
-            const float lum = luminance(r, g, b);
-            if (lum > knee_) {
-                const float s = mapLuminance(lum) / lum;
+            const float norm = toneNorm(r, g, b);
+            if (norm > knee_) {
+                const float s = curve(norm) / norm;
                 r *= s;
                 g *= s;
                 b *= s;

@@ -1,17 +1,26 @@
 // HDR to SDR: the peak estimate and the highlight roll-off applied to linear scRGB rows.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
 namespace vantrel {
 
-// Histogram of luminance on a log scale, fed with composited linear rows.
+// What the highlight curve acts on: the largest channel, so that bright saturated colours
+// keep their hue and chroma instead of being pushed towards white.
+inline float toneNorm(float r, float g, float b) {
+    return std::max({r, g, b});
+}
+
+// Histogram of toneNorm() on a log scale, fed with composited linear rows.
 class PeakEstimator {
   public:
     void addRow(const float* rgba, std::uint32_t width);
-    // The luminance below which `fraction` of the pixels lie (1.0 when nothing was added).
+    // The level below which `fraction` of the pixels lie (1.0 when nothing was added), never
+    // above the largest level seen, so a picture whose brightest pixel is exactly 1.0 reads 1.0.
     float percentile(double fraction) const;
+    float maximum() const { return max_; }
 
   private:
     static constexpr int kBinsPerStop = 32;
@@ -19,21 +28,23 @@ class PeakEstimator {
     static constexpr int kMaxStop = 16;
     std::array<std::uint64_t, (kMaxStop - kMinStop) * kBinsPerStop + 1> bins_{};
     std::uint64_t total_ = 0;
+    float max_ = 0.0F;
 };
 
 // Maps linear scRGB (1.0 = SDR white) to 8-bit sRGB. With a peak at or below 1.0 nothing is
-// tone-mapped, so SDR-range content gives exactly what its 8-bit twin gives. Above, luminance
-// up to a knee is left alone and the rest rolls off smoothly (extended Reinhard) so that the
-// peak lands on white; colours outside sRGB are desaturated towards their luminance rather
-// than clipped per channel; a small dither hides banding in the compressed highlights.
+// tone-mapped, so SDR-range content gives exactly what its 8-bit twin gives. Above, toneNorm()
+// up to a knee is left alone and the rest rolls off logarithmically, so that each stop of
+// highlight keeps a share of the codes, until the peak lands on white; the colour is scaled
+// as a whole, keeping its hue. Colours outside sRGB are desaturated towards their luminance
+// rather than clipped per channel; a small dither hides banding in the compressed highlights.
 class ToneMapper {
   public:
     explicit ToneMapper(float peak);
     bool active() const { return active_; }
     float knee() const { return knee_; }
     float peak() const { return peak_; }
-    // Luminance curve, exposed for tests.
-    float mapLuminance(float y) const;
+    // The curve applied to toneNorm(), exposed for tests and the gain map.
+    float curve(float v) const;
     // `rgba` holds composited linear values; `y` is the row's index (for the dither pattern).
     void mapRow(const float* rgba, std::uint32_t width, std::uint32_t y, std::uint8_t* rgb) const;
 
@@ -41,7 +52,7 @@ class ToneMapper {
     float peak_;
     bool active_;
     float knee_ = 1.0F;
-    float invU2_ = 0.0F;
+    float scale_ = 1.0F;  // of the logarithm, chosen so that the peak maps to 1
 };
 
 }  // namespace vantrel

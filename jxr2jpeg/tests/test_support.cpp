@@ -175,4 +175,33 @@ float pqEncodeRef(float nits) {
     return std::pow((c1 + c2 * y) / (1.0F + c3 * y), m2);
 }
 
+std::vector<std::uint8_t> pqProfileRef() {
+    const std::string text = "Rec2020 ST.2084";
+    std::vector<std::uint8_t> icc;
+    const auto put32 = [&](std::size_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            icc.push_back(static_cast<std::uint8_t>(v >> shift));
+        }
+    };
+    const auto putText = [&](const std::string& t) { icc.insert(icc.end(), t.begin(), t.end()); };
+    const std::size_t tagSize = 12 + text.size() + 1 + 79;
+    put32(144 + tagSize);  // profile size
+    put32(0);
+    put32(0x02100000);
+    putText("mntrRGB XYZ ");
+    icc.resize(36, 0);
+    putText("acsp");
+    icc.resize(128, 0);
+    put32(1);  // one tag: the description
+    putText("desc");
+    put32(144);
+    put32(tagSize);
+    putText("desc");
+    put32(0);
+    put32(text.size() + 1);
+    putText(text);
+    icc.resize(144 + tagSize, 0);
+    return icc;
+}
+
 }  // namespace vantrel::test

@@ -53,4 +53,7 @@ float srgbDecodeRef(float coded);
 std::uint16_t floatToHalf(float f);
 float pqEncodeRef(float nits);
 
+// A minimal RGB ICC profile whose description names BT.2100 PQ, as console captures carry.
+std::vector<std::uint8_t> pqProfileRef();
+
 }  // namespace vantrel::test

@@ -1,10 +1,14 @@
-// HDR behaviour: SDR-range content untouched, highlights rolled off with distinct tones,
-// shadows and mid-tones kept, out-of-gamut colours desaturated rather than clipped.
+// HDR behaviour: SDR-range content untouched, highlights rolled off with distinct tones and
+// their hue kept, shadows and mid-tones kept, out-of-gamut colours desaturated rather than
+// clipped, Windows captures brought to their SDR white, and the gain map that restores the
+// highlights on HDR displays.
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
 #include <cstring>
+#include <set>
 
+#include "gain_map_reader.h"
 #include "jxr_fixture.h"
 #include "test_support.h"
 #include "tone_map.h"
@@ -13,23 +17,93 @@ using namespace vantrel::test;
 
 namespace {
 
-// A 64bppRGBAHalf picture (opaque) from a function giving linear scRGB per pixel.
+// An opaque 64bppRGBAHalf (or 128bppRGBAFloat) picture from a function giving linear scRGB.
 template <typename F>
-JxrFixture halfImage(std::uint32_t w, std::uint32_t h, F colour) {
+JxrFixture halfImage(std::uint32_t w, std::uint32_t h, F colour, bool single = false) {
     JxrFixture fx;
-    fx.format = "64bppRGBAHalf";
+    fx.format = single ? "128bppRGBAFloat" : "64bppRGBAHalf";
     fx.width = w;
     fx.height = h;
-    fx.pixels.resize(static_cast<std::size_t>(w) * h * 8);
+    const std::size_t size = single ? 16 : 8;
+    fx.pixels.resize(static_cast<std::size_t>(w) * h * size);
     for (std::uint32_t y = 0; y < h; ++y) {
         for (std::uint32_t x = 0; x < w; ++x) {
             const std::array<float, 3> c = colour(x, y);
-            const std::uint16_t v[4] = {floatToHalf(c[0]), floatToHalf(c[1]), floatToHalf(c[2]),
-                                        floatToHalf(1.0F)};
-            std::memcpy(fx.pixels.data() + (static_cast<std::size_t>(y) * w + x) * 8, v, 8);
+            std::uint8_t* p = fx.pixels.data() + (static_cast<std::size_t>(y) * w + x) * size;
+            if (single) {
+                const float v[4] = {c[0], c[1], c[2], 1.0F};
+                std::memcpy(p, v, size);
+            } else {
+                const std::uint16_t v[4] = {floatToHalf(c[0]), floatToHalf(c[1]), floatToHalf(c[2]),
+                                            floatToHalf(1.0F)};
+                std::memcpy(p, v, size);
+            }
         }
     }
     return fx;
+}
+
+using Rgb = std::array<float, 3>;
+
+// A scene with an SDR-white bar, a horizontal sun ramp from 2x to 8x SDR white, and bright
+// saturated patches on a mid-grey ground; the regions are 32 pixels wide bands.
+Rgb scene(std::uint32_t x, std::uint32_t y) {
+    const std::uint32_t band = x / 32;
+    if (y >= 32) {
+        // Lower half: the sun ramp over 256 pixels from x 0.
+        return y < 64 && x < 256 ? Rgb{0, 0, 0} : Rgb{0.18F, 0.18F, 0.18F};
+    }
+    switch (band) {
+        case 0:
+            return {1.0F, 1.0F, 1.0F};
+        case 1:
+            return {2.0F, 0.0F, 0.0F};  // scRGB red beyond white
+        case 2:
+            return {3.0F, 1.0F, 0.0F};  // orange
+        case 3:
+            return {0.4F, 1.2F, 3.0F};  // sky blue
+        case 4:
+            return {2.5F, 2.0F, 0.3F};  // gold
+        default:
+            return {0.18F, 0.18F, 0.18F};
+    }
+}
+Rgb sceneWithSun(std::uint32_t x, std::uint32_t y) {
+    if (y >= 32 && y < 64 && x < 256) {
+        const float v = 2.0F * std::exp2(2.0F * static_cast<float>(x) / 255.0F);
+        return {v, v * 0.95F, v * 0.85F};
+    }
+    return scene(x, y);
+}
+
+// Mean RGB of the 24 x 24 interior of the 32 x 32 band `band` in the top rows.
+Rgb patchMean(const DecodedJpeg& j, int band) {
+    Rgb sum{0, 0, 0};
+    int n = 0;
+    for (int y = 4; y < 28; ++y) {
+        for (int x = band * 32 + 4; x < band * 32 + 28; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                sum[static_cast<std::size_t>(c)] +=
+                    j.rgb[static_cast<std::size_t>((y * j.width + x) * 3 + c)];
+            }
+            ++n;
+        }
+    }
+    for (float& v : sum) {
+        v /= static_cast<float>(n);
+    }
+    return sum;
+}
+
+// Hue angle (degrees) and chroma of linear RGB, in a plain opponent space.
+std::pair<float, float> hueChroma(const Rgb& c) {
+    const float a = c[0] - 0.5F * (c[1] + c[2]);
+    const float b = 0.8660254F * (c[1] - c[2]);
+    return {std::atan2(b, a) * 57.29578F, std::hypot(a, b)};
+}
+Rgb linearOf(const Rgb& coded) {
+    return {srgbDecodeRef(coded[0] / 255.0F), srgbDecodeRef(coded[1] / 255.0F),
+            srgbDecodeRef(coded[2] / 255.0F)};
 }
 
 double meanChannel(const DecodedJpeg& j, int x0, int x1, int channel) {
@@ -50,11 +124,21 @@ class HdrTest : public QObject {
     Q_OBJECT
 
   private slots:
-    // Half-float content within 0..1 gives exactly what its 8-bit twin gives.
-    void sdrRangeHalfEqualsEightBitTwin() {
+    // Float content within 0..1, pure white included, gives exactly what its 8-bit twin
+    // gives, and no gain map.
+    void sdrRangeEqualsEightBitTwin_data() {
+        QTest::addColumn<bool>("single");
+        QTest::newRow("half") << false;
+        QTest::newRow("float") << true;
+    }
+    void sdrRangeEqualsEightBitTwin() {
+        QFETCH(bool, single);
         constexpr std::uint32_t w = 64;
         constexpr std::uint32_t h = 48;
         auto code = [](std::uint32_t x, std::uint32_t y, int c) {
+            if (x < 16 && y < 16) {
+                return std::uint8_t{255};
+            }
             return static_cast<std::uint8_t>((x * 4 + y * 3 + static_cast<std::uint32_t>(c) * 70) %
                                              256);
         };
@@ -69,13 +153,16 @@ class HdrTest : public QObject {
                 }
             }
         }
-        const JxrFixture half = halfImage(w, h, [&](std::uint32_t x, std::uint32_t y) {
-            return std::array<float, 3>{srgbDecodeRef(code(x, y, 0) / 255.0F),
-                                        srgbDecodeRef(code(x, y, 1) / 255.0F),
-                                        srgbDecodeRef(code(x, y, 2) / 255.0F)};
-        });
-        const QString a = dir_.filePath("twin.jxr");
-        const QString b = dir_.filePath("half.jxr");
+        const JxrFixture half = halfImage(
+            w, h,
+            [&](std::uint32_t x, std::uint32_t y) {
+                return Rgb{srgbDecodeRef(code(x, y, 0) / 255.0F),
+                           srgbDecodeRef(code(x, y, 1) / 255.0F),
+                           srgbDecodeRef(code(x, y, 2) / 255.0F)};
+            },
+            single);
+        const QString a = dir_.filePath(single ? "twin-float.jxr" : "twin-half.jxr");
+        const QString b = dir_.filePath(single ? "float.jxr" : "half.jxr");
         QVERIFY(writeJxr(a.toStdString(), twin));
         QVERIFY(writeJxr(b.toStdString(), half));
         QCOMPARE(runConverter(guiArgs(a, a + ".jpg", 95)).exitCode, 0);
@@ -84,6 +171,228 @@ class HdrTest : public QObject {
         const DecodedJpeg jb = readJpeg(b + ".jpg");
         QVERIFY(ja.ok && jb.ok);
         QVERIFY2(ja.rgb == jb.rgb, qPrintable(QString("PSNR %1").arg(psnr(ja.rgb, jb.rgb))));
+        QCOMPARE(mpfHeaderOffset(readBytes(b + ".jpg")), -1);
+    }
+
+    // Bright saturated colours keep their hue and most of their chroma (scRGB red used to
+    // come out as (255,142,142)); mid-grey stays where SDR puts it.
+    void brightColoursKeepHueAndChroma() {
+        const QString in = dir_.filePath("scene.jxr");
+        QVERIFY(writeJxr(in.toStdString(), halfImage(256, 64, scene)));
+        QCOMPARE(runConverter(guiArgs(in, in + ".jpg", 95)).exitCode, 0);
+        const DecodedJpeg j = readJpeg(in + ".jpg");
+        QVERIFY(j.ok);
+        for (int band = 1; band <= 4; ++band) {
+            const Rgb source = scene(static_cast<std::uint32_t>(band) * 32, 0);
+            const Rgb out = linearOf(patchMean(j, band));
+            const auto [hueIn, chromaIn] = hueChroma(source);
+            const auto [hueOut, chromaOut] = hueChroma(out);
+            // Chroma relative to the brightest channel: how saturated the colour looks.
+            const float satIn = chromaIn / std::max({source[0], source[1], source[2]});
+            const float satOut = chromaOut / std::max({out[0], out[1], out[2]});
+            const QString what = QString("band %1: out %2 %3 %4, hue %5 vs %6, sat %7 vs %8")
+                                     .arg(band)
+                                     .arg(out[0])
+                                     .arg(out[1])
+                                     .arg(out[2])
+                                     .arg(hueOut)
+                                     .arg(hueIn)
+                                     .arg(satOut)
+                                     .arg(satIn);
+            QVERIFY2(std::abs(hueOut - hueIn) < 5.0F, qPrintable(what));
+            QVERIFY2(satOut > 0.9F * satIn, qPrintable(what));
+        }
+        const Rgb grey = patchMean(j, 5);
+        QVERIFY2(std::abs(grey[1] - srgbEncodeRef(0.18F) * 255.0F) <= 3.0F,
+                 qPrintable(QString::number(grey[1])));
+    }
+
+    // A sun from 2x to 8x SDR white keeps at least 15 distinct output levels.
+    void sunKeepsGradation() {
+        const QString in = dir_.filePath("sun.jxr");
+        QVERIFY(writeJxr(in.toStdString(), halfImage(256, 64, sceneWithSun)));
+        QCOMPARE(runConverter(guiArgs(in, in + ".jpg", 95)).exitCode, 0);
+        const DecodedJpeg j = readJpeg(in + ".jpg");
+        QVERIFY(j.ok);
+        std::set<long> levels;
+        for (int x = 0; x < 256; ++x) {
+            double sum = 0;
+            for (int y = 36; y < 60; ++y) {
+                sum += j.rgb[static_cast<std::size_t>((y * j.width + x) * 3 + 1)];
+            }
+            levels.insert(std::lround(sum / 24));
+        }
+        QVERIFY2(levels.size() >= 15, qPrintable(QString::number(levels.size())));
+    }
+
+    // Thin highlights count: on a picture above a million pixels, one-pixel lines at 2x and
+    // 4x SDR white come out well apart, not both near white as a reduced-resolution
+    // measurement (which blurs them into their surroundings) made them.
+    void thinHighlightsMeasuredAtFullResolution() {
+        constexpr std::uint32_t w = 1200;
+        constexpr std::uint32_t h = 900;
+        const QString in = dir_.filePath("lines.jxr");
+        QVERIFY(writeJxr(in.toStdString(), halfImage(w, h, [](std::uint32_t x, std::uint32_t y) {
+                             const float v = y % 8 != 4 ? 0.2F : (x / 64) % 2 == 0 ? 2.0F : 4.0F;
+                             return Rgb{v, v, v};
+                         })));
+        QCOMPARE(runConverter(guiArgs(in, in + ".jpg", 95)).exitCode, 0);
+        const DecodedJpeg j = readJpeg(in + ".jpg");
+        QVERIFY(j.ok);
+        double sum[2] = {0, 0};
+        double count[2] = {0, 0};
+        for (std::uint32_t y = 4; y < h; y += 8) {
+            for (std::uint32_t x = 0; x < w; ++x) {
+                if (x % 64 >= 8 && x % 64 < 56) {
+                    sum[(x / 64) % 2] += j.rgb[(static_cast<std::size_t>(y) * w + x) * 3 + 1];
+                    ++count[(x / 64) % 2];
+                }
+            }
+        }
+        const double two = sum[0] / count[0];
+        const double four = sum[1] / count[1];
+        QVERIFY2(four - two >= 14.0, qPrintable(QString("%1 %2").arg(two).arg(four)));
+    }
+
+    // A Windows capture composes SDR content at its SDR white (here 200 nits, 2.5); it is
+    // recognised by that plateau, and --sdr-white sets the level by hand.
+    void capturesShowSdrContentAtSdrWhite_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<double>("grey");
+        QTest::newRow("recognised") << QStringList{} << 188.0;
+        QTest::newRow("set by hand") << QStringList{"--sdr-white", "200"} << 188.0;
+        QTest::newRow("scRGB as stored") << QStringList{"--sdr-white", "80"} << -1.0;
+    }
+    void capturesShowSdrContentAtSdrWhite() {
+        QFETCH(QStringList, options);
+        QFETCH(double, grey);
+        // UI white, UI grey (8-bit code 188 composed at that white), and an HDR highlight.
+        const QString in = dir_.filePath("capture.jxr");
+        const float uiGrey = 2.5F * srgbDecodeRef(188.0F / 255.0F);
+        QVERIFY(writeJxr(in.toStdString(), halfImage(128, 32, [&](std::uint32_t x, std::uint32_t) {
+                             const float v = x < 64 ? 2.5F : x < 96 ? uiGrey : 6.0F;
+                             return Rgb{v, v, v};
+                         })));
+        const QString out = dir_.filePath("capture" + options.join("") + ".jpg");
+        QCOMPARE(runConverter(options + guiArgs(in, out, 95)).exitCode, 0);
+        const DecodedJpeg j = readJpeg(out);
+        QVERIFY(j.ok);
+        const double mean = meanChannel(j, 68, 92, 1);
+        if (grey >= 0) {
+            QVERIFY2(std::abs(mean - grey) <= 3.0, qPrintable(QString::number(mean)));
+        } else {
+            QVERIFY2(mean > 188.0 + 20, qPrintable(QString::number(mean)));
+        }
+    }
+
+    // The gain map rebuilds the HDR picture: highlights within 0.1 stop of the source in the
+    // median, hue kept; the MPF index points at the second image's SOI; the primary's
+    // compressed data is what it is without the map.
+    void gainMapRebuildsTheHdrPicture() {
+        const QString in = dir_.filePath("gain.jxr");
+        QVERIFY(writeJxr(in.toStdString(), halfImage(256, 64, sceneWithSun)));
+        const QString out = dir_.filePath("gain.jpg");
+        QCOMPARE(runConverter(guiArgs(in, out, 95)).exitCode, 0);
+        const GainMapJpeg g = readGainMapJpeg(out);
+        QVERIFY2(g.error.isEmpty(), qPrintable(g.error));
+        QVERIFY(g.mapStartsWithSoi);
+        QCOMPARE(g.map.width, 128);
+        QCOMPARE(g.map.height, 32);
+        QVERIFY(g.headroom > 2.5F && std::abs(g.headroom - g.maxLog2) < 1e-3F);
+        QVERIFY(g.primaryXmp.contains("hdrgm:Version=\"1.0\""));
+        QVERIFY(
+            g.primaryXmp.contains(QString("Item:Length=\"%1\"")
+                                      .arg(readBytes(out).size() - g.mapOffset, 10, 10, QChar('0'))
+                                      .toUtf8()));
+        QVERIFY(g.mapXmp.contains("hdrgm:GainMapMax="));
+        QVERIFY(!g.primary.icc.isEmpty());
+
+        const std::vector<float> hdr = rebuildHdr(g);
+        std::vector<float> stopError;
+        std::vector<float> hueError;
+        for (std::uint32_t y = 2; y < 62; ++y) {
+            for (std::uint32_t x = 2; x < 254; ++x) {
+                const Rgb src = sceneWithSun(x, y);
+                if (std::max({src[0], src[1], src[2]}) <= 1.0F || x % 32 < 4 || x % 32 > 27 ||
+                    (y > 28 && y < 36)) {
+                    continue;  // highlights only, away from edges
+                }
+                const std::size_t i = (static_cast<std::size_t>(y) * 256 + x) * 3;
+                const Rgb rebuilt{hdr[i], hdr[i + 1], hdr[i + 2]};
+                const float lumIn = 0.2126F * src[0] + 0.7152F * src[1] + 0.0722F * src[2];
+                const float lumOut =
+                    0.2126F * rebuilt[0] + 0.7152F * rebuilt[1] + 0.0722F * rebuilt[2];
+                stopError.push_back(std::abs(std::log2(lumOut / lumIn)));
+                if (hueChroma(src).second > 0.2F * lumIn) {
+                    hueError.push_back(std::abs(hueChroma(rebuilt).first - hueChroma(src).first));
+                }
+            }
+        }
+        const auto median = [](std::vector<float> v) {
+            std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2),
+                             v.end());
+            return v[v.size() / 2];
+        };
+        QVERIFY(!stopError.empty() && !hueError.empty());
+        QVERIFY2(median(stopError) < 0.1F, qPrintable(QString::number(median(stopError))));
+        QVERIFY2(median(hueError) < 3.0F, qPrintable(QString::number(median(hueError))));
+
+        const QString plain = dir_.filePath("gain-plain.jpg");
+        QCOMPARE(runConverter(QStringList{"--no-gain-map"} + guiArgs(in, plain, 95)).exitCode, 0);
+        QCOMPARE(mpfHeaderOffset(readBytes(plain)), -1);
+        QCOMPARE(firstScanData(readBytes(plain)), firstScanData(readBytes(out)));
+        QCOMPARE(readJpeg(plain).rgb, g.primary.rgb);
+    }
+
+    // The map turns with the picture: a highlight stored top left shows top right after a
+    // quarter turn clockwise, in the primary and in the map alike.
+    void gainMapFollowsOrientation() {
+        JxrFixture fx = halfImage(96, 64, [](std::uint32_t x, std::uint32_t y) {
+            const float v = x < 32 && y < 32 ? 4.0F : 0.2F;
+            return Rgb{v, v, v};
+        });
+        fx.orientation = 4;  // rotate 90 degrees clockwise
+        const QString in = dir_.filePath("turned.jxr");
+        QVERIFY(writeJxr(in.toStdString(), fx));
+        QCOMPARE(runConverter(guiArgs(in, in + ".jpg", 95)).exitCode, 0);
+        const GainMapJpeg g = readGainMapJpeg(in + ".jpg");
+        QVERIFY2(g.error.isEmpty(), qPrintable(g.error));
+        QCOMPARE(g.primary.width, 64);
+        QCOMPARE(g.primary.height, 96);
+        QCOMPARE(g.map.width, 32);
+        QCOMPARE(g.map.height, 48);
+        auto mapAt = [&](int x, int y) {
+            return g.map.rgb[static_cast<std::size_t>((y * g.map.width + x) * 3 + 1)];
+        };
+        QVERIFY(mapAt(24, 8) > mapAt(8, 8) + 50);
+        QVERIFY(mapAt(24, 8) > mapAt(24, 40) + 50);
+    }
+
+    // A reader that is not ours lists both images and the hdrgm fields.
+    void exiftoolListsTheGainMap() {
+        if (QStandardPaths::findExecutable("exiftool").isEmpty()) {
+            QSKIP("exiftool is not installed (Debian: libimage-exiftool-perl)");
+        }
+        const QString in = dir_.filePath("exif.jxr");
+        QVERIFY(writeJxr(in.toStdString(), halfImage(256, 64, sceneWithSun)));
+        const QString out = dir_.filePath("exif.jpg");
+        QCOMPARE(runConverter(guiArgs(in, out, 95)).exitCode, 0);
+        QProcess tool;
+        tool.start("exiftool", {"-a", "-G1", "-s", "-ee", out});
+        QVERIFY(tool.waitForFinished(60000));
+        const QString listing = QString::fromUtf8(tool.readAllStandardOutput());
+        QVERIFY2(listing.contains(QRegularExpression("NumberOfImages\\s*:\\s*2")),
+                 qPrintable(listing));
+        QVERIFY2(listing.contains("MPImage2"), qPrintable(listing));
+        QVERIFY2(listing.contains("[XMP-hdrgm]"), qPrintable(listing));
+        const GainMapJpeg g = readGainMapJpeg(out);
+        const QString map = dir_.filePath("exif-map.jpg");
+        QVERIFY(writeBytes(map, readBytes(out).mid(g.mapOffset)));
+        tool.start("exiftool", {"-a", "-G1", "-s", map});
+        QVERIFY(tool.waitForFinished(60000));
+        const QString mapListing = QString::fromUtf8(tool.readAllStandardOutput());
+        QVERIFY2(mapListing.contains("GainMapMax"), qPrintable(mapListing));
+        QVERIFY2(mapListing.contains("HDRCapacityMax"), qPrintable(mapListing));
     }
 
     // Bands of 0.05, 0.2, 0.5, 4 and 10 (linear): highlights differ, the rest barely moves.
@@ -153,17 +462,17 @@ class HdrTest : public QObject {
         for (const float peak : {1.5F, 4.0F, 10.0F, 100.0F}) {
             const vantrel::ToneMapper tm(peak);
             QVERIFY(tm.active());
-            QCOMPARE(tm.mapLuminance(0.3F), 0.3F);
-            QVERIFY(std::abs(tm.mapLuminance(peak) - 1.0F) < 1e-4F);
+            QCOMPARE(tm.curve(0.3F), 0.3F);
+            QVERIFY(std::abs(tm.curve(peak) - 1.0F) < 1e-4F);
             float previous = 0.0F;
             for (float y = 0.0F; y <= peak; y += peak / 1000.0F) {
-                const float m = tm.mapLuminance(y);
+                const float m = tm.curve(y);
                 QVERIFY(m >= previous);
                 previous = m;
             }
             // Smooth at the knee: the slope just above it is still about 1.
             const float k = tm.knee();
-            QVERIFY(std::abs((tm.mapLuminance(k + 1e-3F) - k) / 1e-3F - 1.0F) < 0.02F);
+            QVERIFY(std::abs((tm.curve(k + 1e-3F) - k) / 1e-3F - 1.0F) < 0.02F);
         }
         QVERIFY(!vantrel::ToneMapper(1.0F).active());
     }

@@ -66,12 +66,15 @@ class MetadataTest : public QObject {
         QVERIFY(exif);
         QVERIFY(xmp);
 
-        // HDR output is sRGB: the source's profile does not describe it and is left out.
+        // HDR output is sRGB: the source's (float, 'mpet') profile does not describe it and is
+        // left out; a picture with a gain map says sRGB.
         const QString hdr = dir_.filePath("hdr-icc.jpg");
         QCOMPARE(
             runConverter(guiArgs(testDataFile("hdrimageviewer__Jxr_HdrWithIcc.jxr"), hdr)).exitCode,
             0);
-        QVERIFY(readJpeg(hdr).icc.isEmpty());
+        const QByteArray icc = readJpeg(hdr).icc;
+        QVERIFY(!icc.contains("mpet"));
+        QVERIFY(icc.isEmpty() || icc.contains("sRGB"));
     }
 
     // A profile for another colour space than the RGB we write would be misapplied by viewers.

@@ -18,7 +18,7 @@ constexpr std::uint32_t kHeight = 48;
 // How the test stores one format: sample encoding, channel order, alpha handling.
 struct FormatCase {
     const char* name;
-    const char* kind;   // u8 u16 fix16 fix32 half float 555 565 101010 rgbe bw
+    const char* kind;   // u8 u16 fix16 fix32 half float 555 565 101010(plain) rgbe bw
     const char* order;  // letters: R G B A Y(gray) C M K(cmyk; "C M Y K" use c,m,y,k) x(pad)
     bool premultiplied;
 };
@@ -125,8 +125,16 @@ void build(const FormatCase& format, JxrFixture& fx, std::vector<std::uint8_t>& 
                                                              : (r << 10) | (g << 5) | b));
                 continue;
             }
+            if (kind == "101010plain") {
+                const auto q = [](float v) {
+                    return static_cast<std::uint32_t>(std::lround(v * 1023));
+                };
+                put(fx.pixels, at, (q(coded[0]) << 20) | (q(coded[1]) << 10) | q(coded[2]));
+                continue;
+            }
             if (kind == "101010") {
-                // PQ with BT.2020 primaries; 1.0 linear = 203 cd/m2.
+                // PQ with BT.2020 primaries; 1.0 linear = 203 cd/m2; the profile says so.
+                fx.icc = pqProfileRef();
                 const float l[3] = {srgbDecodeRef(coded[0]) * 203.0F,
                                     srgbDecodeRef(coded[1]) * 203.0F,
                                     srgbDecodeRef(coded[2]) * 203.0F};
@@ -226,6 +234,7 @@ const FormatCase kFormatCases[] = {
     {"16bppRGB555", "555", "RGB", false},
     {"16bppRGB565", "565", "RGB", false},
     {"32bppRGB101010", "101010", "RGB", false},
+    {"32bppRGB101010", "101010plain", "RGB", false},
     {"32bppRGBE", "rgbe", "RGB", false},
     {"32bppCMYK", "u8", "cmyk", false},
     {"64bppCMYK", "u16", "cmyk", false},
@@ -250,6 +259,8 @@ class PixelFormatsTest : public QObject {
                     << i << 2 << false;
                 QTest::newRow((std::string(kFormatCases[i].name) + " interleaved").c_str())
                     << i << 3 << false;
+            } else if (std::string(kFormatCases[i].kind) == "101010plain") {
+                QTest::newRow("32bppRGB101010 without a PQ profile") << i << 0 << false;
             } else {
                 QTest::newRow(kFormatCases[i].name) << i << 0 << false;
             }

@@ -1,0 +1,83 @@
+#include "gain_map.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+
+#include "color.h"
+
+namespace vantrel {
+namespace {
+
+const std::array<float, 256>& srgbToLinear() {
+    static const std::array<float, 256> table = [] {
+        std::array<float, 256> t{};
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            t[i] = srgbDecode(static_cast<float>(i) / 255.0F);
+        }
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
+GainMapParams gainMapParams(float maximum, float mapped) {
+    GainMapParams p;
+    p.minLog2 = -0.5F;
+    p.maxLog2 = std::log2((maximum + p.offset) / (std::max(mapped, 1e-3F) + p.offset));
+    return p;
+}
+
+GainMapBuilder::GainMapBuilder(std::uint32_t width, std::uint32_t height,
+                               const GainMapParams& params, RowSink sink)
+    : width_(width),
+      height_(height),
+      mapWidth_((width + 1) / 2),
+      mapHeight_((height + 1) / 2),
+      params_(params),
+      sink_(std::move(sink)),
+      hdrSum_(3 * static_cast<std::size_t>(mapWidth_)),
+      sdrSum_(3 * static_cast<std::size_t>(mapWidth_)),
+      row_(3 * static_cast<std::size_t>(mapWidth_)) {}
+
+void GainMapBuilder::addRow(const float* hdr, const std::uint8_t* sdr, std::uint32_t y) {
+    const std::array<float, 256>& linear = srgbToLinear();
+    for (std::uint32_t x = 0; x < width_; ++x, hdr += 4, sdr += 3) {
+        float* h = &hdrSum_[3 * static_cast<std::size_t>(x / 2)];
+        float* s = &sdrSum_[3 * static_cast<std::size_t>(x / 2)];
+        for (int c = 0; c < 3; ++c) {
+            // The map cannot take a colour outside the primary's gamut; clip it at black.
+            h[c] += std::max(hdr[c], 0.0F);
+            s[c] += linear[sdr[c]];
+        }
+    }
+    rowsSummed_ += 1.0F;
+    if (y % 2 == 1 || y + 1 == height_) {
+        emit();
+    }
+}
+
+void GainMapBuilder::emit() {
+    const float range = params_.maxLog2 - params_.minLog2;
+    const float toCode = range > 0.0F ? 255.0F / range : 0.0F;
+    for (std::uint32_t x = 0; x < mapWidth_; ++x) {
+        // Both sums cover the same pixels, so their ratio is the ratio of the means once the
+        // offset is scaled alike.
+        const float pixels = rowsSummed_ * (2 * x + 1 < width_ ? 2.0F : 1.0F);
+        const float offset = params_.offset * pixels;
+        for (std::size_t c = 0; c < 3; ++c) {
+            const std::size_t i = 3 * static_cast<std::size_t>(x) + c;
+            const float boost = std::log2((hdrSum_[i] + offset) / (sdrSum_[i] + offset));
+            const float code = (boost - params_.minLog2) * toCode + 0.5F;
+            row_[i] = static_cast<std::uint8_t>(std::clamp(code, 0.0F, 255.0F));
+        }
+    }
+    sink_(row_.data());
+    std::fill(hdrSum_.begin(), hdrSum_.end(), 0.0F);
+    std::fill(sdrSum_.begin(), sdrSum_.end(), 0.0F);
+    rowsSummed_ = 0.0F;
+}
+
+}  // namespace vantrel

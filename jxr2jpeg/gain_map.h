@@ -1,0 +1,57 @@
+// The gain map of an HDR picture: per channel and per 2x2 block, how much brighter the HDR
+// source is than the SDR picture written as the primary image, as log2 of
+// (hdr + offset) / (sdr + offset), stored as 8-bit codes between a minimum and a maximum.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace vantrel {
+
+struct GainMapParams {
+    float minLog2 = 0.0F;         // the boost a code of 0 stands for
+    float maxLog2 = 0.0F;         // and a code of 255; also the headroom the full HDR picture needs
+    float offset = 1.0F / 64.0F;  // added to both renditions, so that black has a finite ratio
+
+    // The boost a stored code stands for (gamma 1), as a reader applies it at full headroom.
+    float log2Boost(std::uint8_t code) const {
+        return minLog2 + (maxLog2 - minLog2) * static_cast<float>(code) / 255.0F;
+    }
+};
+
+// The range for a picture whose brightest toneNorm() is `maximum` and whose curve takes it to
+// `mapped`: the largest boost any channel can need is maximum / mapped. A little room below 1
+// keeps the dither and desaturated out-of-gamut colours from being clipped.
+GainMapParams gainMapParams(float maximum, float mapped);
+
+class GainMapBuilder {
+  public:
+    using RowSink = std::function<void(const std::uint8_t* rgb)>;
+    // A map of ceil(width / 2) x ceil(height / 2); finished map rows go to `sink`, in order.
+    GainMapBuilder(std::uint32_t width, std::uint32_t height, const GainMapParams& params,
+                   RowSink sink);
+
+    std::uint32_t width() const { return mapWidth_; }
+    std::uint32_t height() const { return mapHeight_; }
+
+    // `hdr` holds the linear source row (RGBA, 1.0 = SDR white), `sdr` the 8-bit sRGB row
+    // written for it. Rows come in order, from 0 to height - 1.
+    void addRow(const float* hdr, const std::uint8_t* sdr, std::uint32_t y);
+
+  private:
+    void emit();
+
+    std::uint32_t width_;
+    std::uint32_t height_;
+    std::uint32_t mapWidth_;
+    std::uint32_t mapHeight_;
+    GainMapParams params_;
+    RowSink sink_;
+    std::vector<float> hdrSum_;  // 3 per map pixel
+    std::vector<float> sdrSum_;
+    std::vector<std::uint8_t> row_;
+    float rowsSummed_ = 0.0F;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,106 @@
+#include "gain_map_output.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "error.h"
+#include "gain_map_container.h"
+#include "huffman_optimizer.h"
+#include "orientation.h"
+
+namespace vantrel {
+namespace {
+
+// Three independent channels: no chroma subsampling, which quality 90 and above gives.
+constexpr int kMapQuality = 90;
+
+[[noreturn]] void appendFailed() {
+    throw ConvertError(ExitCode::OutputUnwritable,
+                       errno != 0 ? std::strerror(errno) : "the gain map cannot be written");
+}
+
+}  // namespace
+
+GainMapOutput::GainMapOutput(const GainMapParams& params, std::uint32_t width, std::uint32_t height,
+                             Orientation orientation, int memoryBudgetMb,
+                             const std::string& scratchFolder)
+    : orientation_(orientation),
+      xmp_(gainMapXmp(params)),
+      iso_(isoMetadataBlock(params)),
+      scratch_(scratchFolder),
+      builder_(width, height, params, [this](const std::uint8_t* rgb) { takeRow(rgb); }) {
+    const OrientedSize size = orientedSize(orientation, builder_.width(), builder_.height());
+    JpegSettings settings;
+    settings.width = size.width;
+    settings.height = size.height;
+    settings.quality = kMapQuality;
+    settings.xmp = xmp_;
+    settings.app2 = {iso_};
+    // The same rule as for the primary, so the output does not depend on how it was made.
+    streamed_ = coefficientBytes(settings) > static_cast<std::uint64_t>(memoryBudgetMb) << 20;
+    settings.optimizeCoding = !streamed_;
+    writer_.emplace(scratch_.file(), settings);
+    if (orientation != Orientation::Normal) {
+        whole_.resize(3 * static_cast<std::size_t>(builder_.width()) * builder_.height());
+    }
+}
+
+void GainMapOutput::takeRow(const std::uint8_t* rgb) {
+    const std::size_t stride = 3 * static_cast<std::size_t>(builder_.width());
+    if (whole_.empty()) {
+        auto* row = const_cast<std::uint8_t*>(rgb);  // libjpeg only reads it
+        writer_->writeRows(&row, 1);
+    } else {
+        std::memcpy(whole_.data() + rowsTaken_ * stride, rgb, stride);
+    }
+    ++rowsTaken_;
+}
+
+void GainMapOutput::appendTo(std::FILE* out, long primaryStart) {
+    if (!whole_.empty()) {
+        const OrientedSize size = orientedSize(orientation_, builder_.width(), builder_.height());
+        std::vector<std::uint8_t> row(3 * static_cast<std::size_t>(size.width));
+        std::uint8_t* rowPtr = row.data();
+        for (std::uint32_t y = 0; y < size.height; ++y) {
+            orientedRow(orientation_, whole_.data(), builder_.width(), builder_.height(), y,
+                        row.data());
+            writer_->writeRows(&rowPtr, 1);
+        }
+    }
+    writer_->finish();
+    errno = 0;
+    std::FILE* map = scratch_.file();
+    if (std::fflush(out) != 0 || std::fseek(out, 0, SEEK_END) != 0) {
+        appendFailed();
+    }
+    const long primaryEnd = std::ftell(out);
+    if (primaryEnd < primaryStart || std::fflush(map) != 0 || std::fseek(map, 0, SEEK_SET) != 0) {
+        appendFailed();
+    }
+    if (streamed_) {
+        optimizeHuffman(map, out);
+    } else {
+        std::vector<char> buffer(1 << 16);
+        for (std::size_t n = 0; (n = std::fread(buffer.data(), 1, buffer.size(), map)) > 0;) {
+            if (std::fwrite(buffer.data(), 1, n, out) != n) {
+                appendFailed();
+            }
+        }
+        if (std::ferror(map) != 0) {
+            appendFailed();
+        }
+    }
+    const long mapEnd = std::ftell(out);
+    if (mapEnd < primaryEnd) {
+        appendFailed();
+    }
+    const auto mapSize = static_cast<std::uint64_t>(mapEnd - primaryEnd);
+    const auto primarySize = static_cast<std::uint64_t>(primaryEnd - primaryStart);
+    if (primarySize + mapSize > 0xFFFFFFFFU) {
+        throw ConvertError(ExitCode::TooLarge, "the image is too large for a gain map");
+    }
+    patchGainMapIndex(out, primaryStart, static_cast<std::uint32_t>(primarySize),
+                      static_cast<std::uint32_t>(mapSize));
+}
+
+}  // namespace vantrel

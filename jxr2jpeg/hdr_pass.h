@@ -1,0 +1,48 @@
+// HDR pictures are read twice: the highlight curve needs the brightest levels of the whole
+// picture before its first row is written, and a reduced-resolution decode averages small
+// highlights away. One full-resolution decode measures the picture and keeps the decoded bands
+// in a nameless scratch file; the conversion then reads them back instead of decoding again.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "band_pipeline.h"
+#include "jxr_decoder.h"
+#include "pixels.h"
+
+namespace vantrel {
+
+struct HdrLevels {
+    float peak = 1.0F;        // shown as white: the 99.99th percentile of toneNorm()
+    float maximum = 0.0F;     // the brightest toneNorm()
+    float whiteScale = 1.0F;  // decoded scRGB times this puts SDR white at 1.0
+};
+
+class HdrBands {
+  public:
+    // Decodes the whole picture into `scratch`. `sdrWhiteNits` 0 recognises Windows captures;
+    // any other value is the level (in nits, scRGB 1.0 = 80) of SDR white for float scRGB.
+    // Throws ConvertError.
+    HdrBands(JxrDecoder& decoder, const PixelFormat& format, const RowDecodeOptions& decode,
+             float sdrWhiteNits, std::FILE* scratch);
+
+    // Levels in the scaled units, whiteScale applied.
+    const HdrLevels& levels() const { return levels_; }
+
+    // The decoded bands again, in order, as BandPipeline hands them out.
+    BandPipeline::Band next();
+    void done() {}
+
+  private:
+    std::FILE* scratch_;
+    std::uint32_t height_;
+    std::uint32_t bandRows_;
+    std::size_t stride_;
+    std::uint32_t y_ = 0;
+    std::vector<std::uint8_t> band_;
+    HdrLevels levels_;
+};
+
+}  // namespace vantrel
