@@ -10,6 +10,8 @@ packages=(
   fonts-liberation clang-format
   # checking the installed files and making the package
   desktop-file-utils appstream shared-mime-info man-db dpkg-dev file
+  # the gain-map test lets a reader that is not ours list the images
+  libimage-exiftool-perl
 )
 if [ "${1:-}" = --fuzz ]; then
   packages+=(clang libclang-rt-14-dev)
