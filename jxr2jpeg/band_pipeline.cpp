@@ -1,13 +1,25 @@
 #include "band_pipeline.h"
 
+#include <utility>
+
 namespace vantrel {
 
-BandPipeline::BandPipeline(JxrDecoder& decoder, std::size_t slots) : decoder_(decoder) {
-    const std::uint32_t rows = decoder.bandHeight();
-    bands_ = (decoder.outputHeight() + rows - 1) / rows;
+BandPipeline::BandPipeline(JxrDecoder& decoder, std::size_t slots)
+    : BandPipeline(
+          decoder.outputHeight(), decoder.bandHeight(), decoder.bandStride(),
+          [&decoder](std::uint32_t y, std::uint32_t rows, std::uint8_t* dst) {
+              decoder.decodeBand(y, rows, dst);
+          },
+          slots) {}
+
+BandPipeline::BandPipeline(std::uint32_t height, std::uint32_t bandRows, std::size_t stride,
+                           Producer produce, std::size_t slots)
+    : height_(height), bandRows_(bandRows), stride_(stride), produce_(std::move(produce)) {
+    const std::uint32_t rows = bandRows_;
+    bands_ = (height_ + rows - 1) / rows;
     for (std::size_t i = 0; i < slots; ++i) {
         // Aligned to 128 bytes, the way jxrlib's fast output path wants it.
-        storage_.emplace_back(decoder.bandStride() * rows + 128);
+        storage_.emplace_back(stride_ * rows + 128);
         const auto address = reinterpret_cast<std::uintptr_t>(storage_.back().data());
         slots_.push_back(storage_.back().data() + (128 - address % 128) % 128);
     }
@@ -24,7 +36,7 @@ BandPipeline::~BandPipeline() {
 }
 
 void BandPipeline::work() {
-    const std::uint32_t rows = decoder_.bandHeight();
+    const std::uint32_t rows = bandRows_;
     for (std::uint32_t band = 0; band < bands_; ++band) {
         {
             std::unique_lock lock(mutex_);
@@ -35,8 +47,7 @@ void BandPipeline::work() {
         }
         try {
             const std::uint32_t y = band * rows;
-            decoder_.decodeBand(y, std::min(rows, decoder_.outputHeight() - y),
-                                slots_[band % slots_.size()]);
+            produce_(y, std::min(rows, height_ - y), slots_[band % slots_.size()]);
         } catch (...) {
             const std::lock_guard lock(mutex_);
             error_ = std::current_exception();
@@ -60,9 +71,9 @@ BandPipeline::Band BandPipeline::next() {
     if (produced_ == consumed_) {
         std::rethrow_exception(error_);
     }
-    const std::uint32_t rows = decoder_.bandHeight();
+    const std::uint32_t rows = bandRows_;
     const std::uint32_t y = consumed_ * rows;
-    return {slots_[consumed_ % slots_.size()], y, std::min(rows, decoder_.outputHeight() - y)};
+    return {slots_[consumed_ % slots_.size()], y, std::min(rows, height_ - y)};
 }
 
 void BandPipeline::done() {

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -18,6 +19,11 @@ namespace vantrel {
 class BandPipeline {
   public:
     BandPipeline(JxrDecoder& decoder, std::size_t slots = 4);
+    // Any other producer of `height` rows in bands of `bandRows` rows of `stride` bytes; it
+    // runs on the worker thread, is called for the bands in order, and may throw.
+    using Producer = std::function<void(std::uint32_t y, std::uint32_t rows, std::uint8_t* dst)>;
+    BandPipeline(std::uint32_t height, std::uint32_t bandRows, std::size_t stride, Producer produce,
+                 std::size_t slots = 4);
     ~BandPipeline();
     BandPipeline(const BandPipeline&) = delete;
     BandPipeline& operator=(const BandPipeline&) = delete;
@@ -30,11 +36,15 @@ class BandPipeline {
     // Waits for the next band; call done() when finished with it.
     Band next();
     void done();
+    std::size_t stride() const { return stride_; }
 
   private:
     void work();
 
-    JxrDecoder& decoder_;
+    std::uint32_t height_;
+    std::uint32_t bandRows_;
+    std::size_t stride_;
+    Producer produce_;
     std::uint32_t bands_ = 0;
     std::vector<std::vector<std::uint8_t>> storage_;
     std::vector<std::uint8_t*> slots_;

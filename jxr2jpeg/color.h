@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -64,6 +65,17 @@ inline float pqToNits(float coded) {
 // Relative luminance of linear BT.709 / scRGB values.
 inline float luminance(float r, float g, float b) {
     return 0.2126F * r + 0.7152F * g + 0.0722F * b;
+}
+
+// f(code / (N - 1)) for each of the N codes of an integer sample: one table instead of the
+// same powf over and over.
+template <std::size_t N, typename F>
+std::array<float, N> codeTable(F f) {
+    std::array<float, N> table{};
+    for (std::size_t i = 0; i < N; ++i) {
+        table[i] = f(static_cast<float>(i) / static_cast<float>(N - 1));
+    }
+    return table;
 }
 
 inline std::uint8_t toByte(float coded) {

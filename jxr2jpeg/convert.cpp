@@ -184,29 +184,43 @@ void convertParsed(std::span<const std::uint8_t> data, const ContainerInfo& cont
     std::vector<std::uint8_t*> rows(bandRows);
     RowConverter converter(format, decode, hdr, width, gainMap ? &gainMap->builder() : nullptr);
 
+    // HDR bands are read back and converted on the worker thread, leaving this one to
+    // compress; the others are decoded there and converted here.
     std::optional<BandPipeline> pipeline;
-    if (!hdrBands) {
+    if (hdrBands) {
+        pipeline.emplace(height, bandRows, rgbStride,
+                         [&](std::uint32_t y, std::uint32_t count, std::uint8_t* dst) {
+                             const BandPipeline::Band raw = hdrBands->next();
+                             for (std::uint32_t i = 0; i < count; ++i) {
+                                 converter.convert(raw.data + i * decoder.bandStride(), width,
+                                                   y + i, dst + i * rgbStride);
+                             }
+                         });
+    } else {
         pipeline.emplace(decoder);
     }
-    auto next = [&] { return hdrBands ? hdrBands->next() : pipeline->next(); };
-    for (BandPipeline::Band band = next(); band.data != nullptr; band = next()) {
+    const bool converted = hdrBands.has_value();
+    for (BandPipeline::Band band = pipeline->next(); band.data != nullptr;
+         band = pipeline->next()) {
         for (std::uint32_t i = 0; i < band.rows; ++i) {
             // libjpeg only reads the rows, whatever its prototype says.
-            auto* src = const_cast<std::uint8_t*>(band.data) + i * decoder.bandStride();
-            if (direct) {
+            auto* src = const_cast<std::uint8_t*>(band.data) + i * pipeline->stride();
+            if (direct || (converted && !oriented)) {
                 rows[i] = src;
                 continue;
             }
             rows[i] =
                 oriented ? whole.data() + (band.y + i) * rgbStride : rgbBand.data() + i * rgbStride;
-            converter.convert(src, width, band.y + i, rows[i]);
+            if (converted) {
+                std::memcpy(rows[i], src, rgbStride);
+            } else {
+                converter.convert(src, width, band.y + i, rows[i]);
+            }
         }
         if (writer && !oriented) {
             writer->writeRows(rows.data(), band.rows);
         }
-        if (pipeline) {
-            pipeline->done();
-        }
+        pipeline->done();
     }
     if (oriented && writer) {
         std::vector<std::uint8_t> row(3 * static_cast<std::size_t>(size.width));

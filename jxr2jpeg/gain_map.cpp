@@ -11,13 +11,7 @@ namespace vantrel {
 namespace {
 
 const std::array<float, 256>& srgbToLinear() {
-    static const std::array<float, 256> table = [] {
-        std::array<float, 256> t{};
-        for (std::size_t i = 0; i < t.size(); ++i) {
-            t[i] = srgbDecode(static_cast<float>(i) / 255.0F);
-        }
-        return t;
-    }();
+    static const std::array<float, 256> table = codeTable<256>(srgbDecode);
     return table;
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "color.h"
 
@@ -15,34 +16,40 @@ T load(const std::uint8_t* p) {
     return v;
 }
 
-float sampleAt(SampleKind kind, const std::uint8_t* p, std::size_t index) {
-    switch (kind) {
-        case SampleKind::U8:
-            return static_cast<float>(p[index]) * (1.0F / 255.0F);
-        case SampleKind::U16:
-            return static_cast<float>(load<std::uint16_t>(p + 2 * index)) * (1.0F / 65535.0F);
-        case SampleKind::Fixed16:
-            return static_cast<float>(load<std::int16_t>(p + 2 * index)) * (1.0F / 8192.0F);
-        case SampleKind::Fixed32:
-            return static_cast<float>(load<std::int32_t>(p + 4 * index)) * (1.0F / 16777216.0F);
-        case SampleKind::Half:
-            return halfToFloat(load<std::uint16_t>(p + 2 * index));
-        case SampleKind::Float:
-            return load<float>(p + 4 * index);
-        default:
-            return 0.0F;
+// Every half value as a float: cheaper than converting bit by bit, and small enough to stay
+// in the cache.
+const std::vector<float>& halfTable() {
+    static const std::vector<float> table = [] {
+        std::vector<float> t(65536);
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            t[i] = halfToFloat(static_cast<std::uint16_t>(i));
+        }
+        return t;
+    }();
+    return table;
+}
+
+// One sample of a kind known at compile time, so the pixel loop holds no switch.
+template <SampleKind K>
+float sampleAt(const std::uint8_t* p, std::size_t index) {
+    if constexpr (K == SampleKind::U8) {
+        return static_cast<float>(p[index]) * (1.0F / 255.0F);
+    } else if constexpr (K == SampleKind::U16) {
+        return static_cast<float>(load<std::uint16_t>(p + 2 * index)) * (1.0F / 65535.0F);
+    } else if constexpr (K == SampleKind::Fixed16) {
+        return static_cast<float>(load<std::int16_t>(p + 2 * index)) * (1.0F / 8192.0F);
+    } else if constexpr (K == SampleKind::Fixed32) {
+        return static_cast<float>(load<std::int32_t>(p + 4 * index)) * (1.0F / 16777216.0F);
+    } else if constexpr (K == SampleKind::Half) {
+        return halfTable()[load<std::uint16_t>(p + 2 * index)];
+    } else {
+        return load<float>(p + 4 * index);
     }
 }
 
 // PQ decoding takes two powf per sample; over the 1024 possible codes a table is exact.
 const std::array<float, 1024>& pqNitsTable() {
-    static const std::array<float, 1024> table = [] {
-        std::array<float, 1024> t{};
-        for (std::size_t i = 0; i < t.size(); ++i) {
-            t[i] = pqToNits(static_cast<float>(i) / 1023.0F);
-        }
-        return t;
-    }();
+    static const std::array<float, 1024> table = codeTable<1024>(pqToNits);
     return table;
 }
 
@@ -117,6 +124,55 @@ void decodePacked(const PixelFormat& f, const RowDecodeOptions& o, const std::ui
     }
 }
 
+template <SampleKind K>
+void decodeSamples(const PixelFormat& f, const std::uint8_t* src, std::uint32_t width,
+                   float* rgba) {
+    const std::size_t step = f.channels;
+    const bool linear = f.linear();
+    for (std::uint32_t x = 0; x < width; ++x, rgba += 4) {
+        const std::size_t base = x * step;
+        float r = 0;
+        float g = 0;
+        float b = 0;
+        float a = 1.0F;
+        switch (f.model) {
+            case ColorModel::Gray:
+                r = g = b = sampleAt<K>(src, base);
+                break;
+            case ColorModel::Rgb:
+                r = sampleAt<K>(src, base);
+                g = sampleAt<K>(src, base + 1);
+                b = sampleAt<K>(src, base + 2);
+                break;
+            case ColorModel::Bgr:
+                b = sampleAt<K>(src, base);
+                g = sampleAt<K>(src, base + 1);
+                r = sampleAt<K>(src, base + 2);
+                break;
+            case ColorModel::Cmyk: {
+                // No profile describes the inks, so use the plain complement in coded space.
+                const float k = 1.0F - sampleAt<K>(src, base + 3);
+                r = (1.0F - sampleAt<K>(src, base)) * k;
+                g = (1.0F - sampleAt<K>(src, base + 1)) * k;
+                b = (1.0F - sampleAt<K>(src, base + 2)) * k;
+                break;
+            }
+        }
+        if (f.alpha) {
+            a = std::clamp(finite(sampleAt<K>(src, base + step - 1)), 0.0F, 1.0F);
+        }
+        if (linear) {
+            r = finite(r);
+            g = finite(g);
+            b = finite(b);
+        }
+        rgba[0] = r;
+        rgba[1] = g;
+        rgba[2] = b;
+        rgba[3] = a;
+    }
+}
+
 }  // namespace
 
 void decodeRow(const PixelFormat& f, const RowDecodeOptions& o, const std::uint8_t* src,
@@ -133,49 +189,25 @@ void decodeRow(const PixelFormat& f, const RowDecodeOptions& o, const std::uint8
         default:
             break;
     }
-    const std::size_t step = f.channels;
-    const bool linear = f.linear();
-    for (std::uint32_t x = 0; x < width; ++x, rgba += 4) {
-        const std::size_t base = x * step;
-        float r = 0;
-        float g = 0;
-        float b = 0;
-        float a = 1.0F;
-        switch (f.model) {
-            case ColorModel::Gray:
-                r = g = b = sampleAt(f.kind, src, base);
-                break;
-            case ColorModel::Rgb:
-                r = sampleAt(f.kind, src, base);
-                g = sampleAt(f.kind, src, base + 1);
-                b = sampleAt(f.kind, src, base + 2);
-                break;
-            case ColorModel::Bgr:
-                b = sampleAt(f.kind, src, base);
-                g = sampleAt(f.kind, src, base + 1);
-                r = sampleAt(f.kind, src, base + 2);
-                break;
-            case ColorModel::Cmyk: {
-                // No profile describes the inks, so use the plain complement in coded space.
-                const float k = 1.0F - sampleAt(f.kind, src, base + 3);
-                r = (1.0F - sampleAt(f.kind, src, base)) * k;
-                g = (1.0F - sampleAt(f.kind, src, base + 1)) * k;
-                b = (1.0F - sampleAt(f.kind, src, base + 2)) * k;
-                break;
-            }
-        }
-        if (f.alpha) {
-            a = std::clamp(finite(sampleAt(f.kind, src, base + step - 1)), 0.0F, 1.0F);
-        }
-        if (linear) {
-            r = finite(r);
-            g = finite(g);
-            b = finite(b);
-        }
-        rgba[0] = r;
-        rgba[1] = g;
-        rgba[2] = b;
-        rgba[3] = a;
+    switch (f.kind) {
+        case SampleKind::U8:
+            decodeSamples<SampleKind::U8>(f, src, width, rgba);
+            return;
+        case SampleKind::U16:
+            decodeSamples<SampleKind::U16>(f, src, width, rgba);
+            return;
+        case SampleKind::Fixed16:
+            decodeSamples<SampleKind::Fixed16>(f, src, width, rgba);
+            return;
+        case SampleKind::Fixed32:
+            decodeSamples<SampleKind::Fixed32>(f, src, width, rgba);
+            return;
+        case SampleKind::Half:
+            decodeSamples<SampleKind::Half>(f, src, width, rgba);
+            return;
+        default:
+            decodeSamples<SampleKind::Float>(f, src, width, rgba);
+            return;
     }
 }
 
