@@ -81,6 +81,8 @@ class CliTest : public QObject {
         QTest::newRow("no output") << QStringList{"-q", "90", "@in"};
         QTest::newRow("no input") << QStringList{"-o", "@out"};
         QTest::newRow("two after --") << QStringList{"-o", "@out", "--", "@in", "@in"};
+        QTest::newRow("SDR white not a level")
+            << QStringList{"--sdr-white", "bright", "-o", "@out", "@in"};
     }
 
     void usageErrors() {
