@@ -125,8 +125,11 @@ void convertParsed(std::span<const std::uint8_t> data, const ContainerInfo& cont
             hdr.peak = options.hdrPeak;
         }
     }
-    // Content beyond SDR white gets a gain map, so HDR displays can show it as it was.
+    // Content beyond SDR white gets a gain map, so HDR displays can show it as it was. What the
+    // curve leaves above white is clipped there, so the map reaches the brightest level anyway.
     const bool withGainMap = options.gainMap && out != nullptr && hdr.maximum > 1.0F;
+    const GainMapParams mapParams =
+        gainMapParams(hdr.maximum, std::min(ToneMapper(hdr.peak).curve(hdr.maximum), 1.0F));
     const std::optional<RowLayout> direct = oriented ? std::nullopt : directLayout(format);
 
     std::vector<std::uint8_t> xmp(container.xmp.begin(), container.xmp.end());
@@ -138,9 +141,8 @@ void convertParsed(std::span<const std::uint8_t> data, const ContainerInfo& cont
         xmp = primaryXmp(xmp);
         isoVersion = isoVersionBlock();
         mpf = mpfPlaceholder();
-        const ToneMapper curve(hdr.peak);
-        gainMap.emplace(gainMapParams(hdr.maximum, curve.curve(hdr.maximum)), width, height,
-                        info.orientation, options.memoryBudgetMb, options.scratchFolder);
+        gainMap.emplace(mapParams, width, height, info.orientation, options.memoryBudgetMb,
+                        options.scratchFolder);
     }
     const OrientedSize size = orientedSize(info.orientation, width, height);
     JpegSettings settings;

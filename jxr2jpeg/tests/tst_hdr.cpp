@@ -344,6 +344,25 @@ class HdrTest : public QObject {
         QCOMPARE(readJpeg(plain).rgb, g.primary.rgb);
     }
 
+    // Highlights too rare to move the peak are clipped in the SDR picture, and the map brings
+    // them back.
+    void rareHighlightsComeBackFromTheMap() {
+        const QString in = dir_.filePath("rare.jxr");
+        QVERIFY(
+            writeJxr(in.toStdString(), halfImage(300, 200, [](std::uint32_t x, std::uint32_t y) {
+                         const float v = x / 2 == 50 && y / 2 == 50 ? 3.0F : 0.5F;
+                         return Rgb{v, v, v};
+                     })));
+        QCOMPARE(runConverter(guiArgs(in, in + ".jpg", 95)).exitCode, 0);
+        const GainMapJpeg g = readGainMapJpeg(in + ".jpg");
+        QVERIFY2(g.error.isEmpty(), qPrintable(g.error));
+        const std::vector<float> hdr = rebuildHdr(g);
+        const float bright = hdr[(static_cast<std::size_t>(101) * 300 + 101) * 3 + 1];
+        const float ground = hdr[(static_cast<std::size_t>(20) * 300 + 20) * 3 + 1];
+        QVERIFY2(std::abs(std::log2(bright / 3.0F)) < 0.2F, qPrintable(QString::number(bright)));
+        QVERIFY2(std::abs(std::log2(ground / 0.5F)) < 0.05F, qPrintable(QString::number(ground)));
+    }
+
     // The map turns with the picture: a highlight stored top left shows top right after a
     // quarter turn clockwise, in the primary and in the map alike.
     void gainMapFollowsOrientation() {
