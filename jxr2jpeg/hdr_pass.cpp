@@ -1,5 +1,6 @@
 #include "hdr_pass.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
