@@ -40,6 +40,11 @@ const SrgbTable& srgbTable() {
 
 // Moves a colour towards its own luminance until every channel is within 0..1.
 void fitGamut(float& r, float& g, float& b) {
+    const float lo = std::min({r, g, b});
+    const float hi = std::max({r, g, b});
+    if (lo >= 0.0F && hi <= 1.0F) {  // the common case: nothing to do
+        return;
+    }
     const float y = luminance(r, g, b);
     if (y <= 0.0F) {
         r = g = b = 0.0F;
@@ -49,8 +54,6 @@ void fitGamut(float& r, float& g, float& b) {
         r = g = b = 1.0F;
         return;
     }
-    const float lo = std::min({r, g, b});
-    const float hi = std::max({r, g, b});
     float t = 1.0F;
     if (lo < 0.0F) {
         t = std::min(t, y / (y - lo));
@@ -58,11 +61,9 @@ void fitGamut(float& r, float& g, float& b) {
     if (hi > 1.0F) {
         t = std::min(t, (1.0F - y) / (hi - y));
     }
-    if (t < 1.0F) {
-        r = y + t * (r - y);
-        g = y + t * (g - y);
-        b = y + t * (b - y);
-    }
+    r = y + t * (r - y);
+    g = y + t * (g - y);
+    b = y + t * (b - y);
 }
 
 }  // namespace
