@@ -1,5 +1,7 @@
 // Black-box runs of the built program: exit codes, the one stderr line, files never lost.
 #include <signal.h>
+#include <string.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -345,36 +347,22 @@ class CliTest : public QObject {
 
     void interruptedRunLeavesNothing_data() {
         QTest::addColumn<int>("signal");
-        QTest::newRow("SIGTERM") << SIGTERM;
-        QTest::newRow("SIGINT") << SIGINT;
-        QTest::newRow("SIGHUP") << SIGHUP;
+        for (const int sig : {SIGTERM, SIGINT, SIGHUP, SIGKILL, SIGQUIT, SIGPIPE, SIGXFSZ}) {
+            QTest::newRow(strsignal(sig)) << sig;
+        }
     }
 
+    // The output has no name until it is complete, so even SIGKILL leaves nothing behind.
     void interruptedRunLeavesNothing() {
         QFETCH(int, signal);
-        const QString in = dir_.filePath("large.jxr");
-        if (!QFile::exists(in)) {
-            JxrFixture fx;
-            fx.format = "24bppRGB";
-            fx.width = 4000;
-            fx.height = 3000;
-            fx.quantization = 40;
-            fx.pixels.resize(std::size_t{fx.width} * fx.height * 3);
-            for (std::size_t i = 0; i < fx.pixels.size(); ++i) {
-                fx.pixels[i] = static_cast<std::uint8_t>((i * 7) / 3000);
-            }
-            QVERIFY(writeJxr(in.toStdString(), fx));
-        }
+        const QString in = largePicture();
         QDir folder(dir_.filePath("interrupted"));
         QVERIFY(folder.removeRecursively() && folder.mkpath("."));
         const QString out = folder.filePath("out.jpg");
         QProcess process;
         process.start(converterProgram(), guiArgs(in, out));
         QVERIFY(process.waitForStarted());
-        while (process.state() == QProcess::Running &&
-               folder.entryList(QDir::Hidden | QDir::Files).isEmpty()) {
-            QThread::usleep(200);
-        }
+        QThread::msleep(60);
         ::kill(static_cast<pid_t>(process.processId()), signal);
         QVERIFY(process.waitForFinished(60000));
         if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) {
@@ -386,7 +374,45 @@ class CliTest : public QObject {
                  QStringList());
     }
 
+    // Opening a FIFO for reading would wait for a writer; it is refused at once instead.
+    void fifoInputIsRefused() {
+        const QString fifo = dir_.filePath("pipe.jxr");
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        const QString out = dir_.filePath("pipe.jpg");
+        const RunResult r = runConverter(guiArgs(fifo, out));
+        QCOMPARE(r.exitCode, 3);
+        QVERIFY2(r.err.contains("not a regular file"), r.err.constData());
+        QVERIFY(!QFile::exists(out));
+        QFile::remove(fifo);
+    }
+
+    // Only "/" separates folders here; "\" is part of the name.
+    void backslashIsPartOfTheName() {
+        const QString out = dir_.filePath("back\\slash.jpg");
+        QCOMPARE(runConverter(guiArgs(good_, out)).exitCode, 0);
+        QVERIFY(readJpeg(out).ok);
+        QFile::remove(out);
+    }
+
   private:
+    // A picture that takes a while to convert.
+    QString largePicture() {
+        const QString in = dir_.filePath("large.jxr");
+        if (!QFile::exists(in)) {
+            JxrFixture fx;
+            fx.format = "24bppRGB";
+            fx.width = 4000;
+            fx.height = 3000;
+            fx.quantization = 40;
+            fx.pixels.resize(std::size_t{fx.width} * fx.height * 3);
+            for (std::size_t i = 0; i < fx.pixels.size(); ++i) {
+                fx.pixels[i] = static_cast<std::uint8_t>((i * 7) / 3000);
+            }
+            writeJxr(in.toStdString(), fx);
+        }
+        return in;
+    }
+
     QTemporaryDir dir_;
     QString good_;
 };
