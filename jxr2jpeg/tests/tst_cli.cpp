@@ -279,18 +279,26 @@ class CliTest : public QObject {
 
     void orientations_data() {
         QTest::addColumn<int>("orientation");
+        QTest::addColumn<bool>("smallStrips");
         for (int o = 0; o < 8; ++o) {
-            QTest::newRow(qPrintable(QString("orientation %1").arg(o))) << o;
+            QTest::newRow(qPrintable(QString("orientation %1").arg(o))) << o << false;
+            // The turned picture is read back from its scratch file one row or column a time.
+            QTest::newRow(qPrintable(QString("orientation %1, strips of one").arg(o))) << o << true;
         }
     }
 
     // jxrlib's order: rotate 90 degrees clockwise first (bit 4), then flip H (2) and V (1).
     void orientations() {
         QFETCH(int, orientation);
+        QFETCH(bool, smallStrips);
         const QString in = dir_.filePath(QString("o%1.jxr").arg(orientation));
         QVERIFY(writeJxr(in.toStdString(), corners(48, 32, orientation)));
-        const QString out = in + ".jpg";
-        QCOMPARE(runConverter(guiArgs(in, out, 95)).exitCode, 0);
+        const QString out = in + (smallStrips ? "-strips.jpg" : ".jpg");
+        QStringList args = guiArgs(in, out, 95);
+        if (smallStrips) {
+            args = QStringList{"--memory-budget", "0"} + args;
+        }
+        QCOMPARE(runConverter(args).exitCode, 0);
         const DecodedJpeg j = readJpeg(out);
         QVERIFY(j.ok);
         const bool rotate = (orientation & 4) != 0;
