@@ -6,6 +6,7 @@
 #include <string>
 
 #include "error.h"
+#include "jxr_stream.h"
 
 // After the standard headers: it defines min and max as macros.
 #include <JXRGlue.h>
@@ -121,9 +122,6 @@ const PixelFormat* lookupFormat(const GUID& guid) {
     throw ConvertError(ExitCode::Damaged, defaultMessage(ExitCode::Damaged));
 }
 
-struct StreamClose {
-    void operator()(WMPStream* stream) const noexcept { stream->Close(&stream); }
-};
 // A decode that stops early (damaged data) leaves jxrlib's codec contexts open; its release
 // function does not close them. A context is finished once its row counter passed the image.
 bool finished(const PKImageDecode* d, std::size_t mbRow) {
@@ -151,8 +149,8 @@ struct DecoderRelease {
 }  // namespace
 
 struct JxrDecoder::Impl {
-    // Declared in this order so the decoder is released before its stream is closed.
-    std::unique_ptr<WMPStream, StreamClose> stream;
+    // Declared in this order so the decoder is released before its stream goes.
+    std::unique_ptr<JxrStream> stream;
     std::unique_ptr<PKImageDecode, DecoderRelease> decoder;
     JxrImageInfo info;
     std::uint32_t scale = 1;
@@ -164,12 +162,8 @@ struct JxrDecoder::Impl {
 JxrDecoder::JxrDecoder(std::span<const std::uint8_t> data, unsigned scaleLog2)
     : impl_(std::make_unique<Impl>()) {
     Impl& d = *impl_;
-    WMPStream* rawStream = nullptr;
-    // jxrlib's memory stream only reads through this pointer.
-    if (Failed(CreateWS_Memory(&rawStream, const_cast<std::uint8_t*>(data.data()), data.size()))) {
-        damaged();
-    }
-    d.stream.reset(rawStream);
+    d.stream = std::make_unique<JxrStream>(data);
+    WMPStream* rawStream = d.stream->get();
     PKImageDecode* rawDecoder = nullptr;
     if (Failed(PKImageDecode_Create_WMP(&rawDecoder))) {
         damaged();
@@ -282,7 +276,7 @@ void JxrDecoder::decodeBand(std::uint32_t y, std::uint32_t count, std::uint8_t* 
     PKImageDecode* dec = d.decoder.get();
     const PKRect rect{0, static_cast<I32>(y), static_cast<I32>(d.outWidth),
                       static_cast<I32>(count)};
-    if (Failed(dec->Copy(dec, &rect, dst, static_cast<U32>(d.stride)))) {
+    if (Failed(dec->Copy(dec, &rect, dst, static_cast<U32>(d.stride))) || d.stream->exhausted()) {
         damaged();
     }
 }

@@ -43,6 +43,19 @@ JxrFixture corners(std::uint32_t w, std::uint32_t h, int orientation = 0) {
     return fx;
 }
 
+// The file with the picture size in its codestream header changed (short header only).
+QByteArray withDeclaredSize(QByteArray file, int width, int height) {
+    const qsizetype image = file.indexOf("WMPHOTO");
+    if (image < 0 || (static_cast<uchar>(file[image + 10]) & 0x80) == 0) {
+        return {};
+    }
+    file[image + 12] = static_cast<char>((width - 1) >> 8);
+    file[image + 13] = static_cast<char>((width - 1) & 0xFF);
+    file[image + 14] = static_cast<char>((height - 1) >> 8);
+    file[image + 15] = static_cast<char>((height - 1) & 0xFF);
+    return file;
+}
+
 // Output colour class at a point: bit 0 = red high, bit 1 = green high.
 int classAt(const DecodedJpeg& j, int x, int y) {
     const std::uint8_t* p = j.rgb.data() + static_cast<std::size_t>(y * j.width + x) * 3;
@@ -167,20 +180,10 @@ class CliTest : public QObject {
             }
         }
         writeFile(dir_.filePath("orientation.jxr"), orientation);
-        // The bitstream header holds the size: width-1 right after 12 bytes of signature and flags.
-        const qsizetype image = good.indexOf("WMPHOTO");
-        QVERIFY(image > 0);
-        QVERIFY((static_cast<uchar>(good[image + 10]) & 0x80) != 0);  // short header: 16-bit sizes
-        QByteArray wide = good;
-        wide[image + 12] = char(0xFF);
-        wide[image + 13] = char(0xFF);
+        const QByteArray wide = withDeclaredSize(good, 0x10000, 24);
+        QVERIFY(!wide.isEmpty());
         writeFile(dir_.filePath("wide.jxr"), wide);
-        QByteArray implausible = good;
-        implausible[image + 12] = char(0xEA);
-        implausible[image + 13] = char(0x5F);
-        implausible[image + 14] = char(0xEA);
-        implausible[image + 15] = char(0x5F);
-        writeFile(dir_.filePath("implausible.jxr"), implausible);
+        writeFile(dir_.filePath("implausible.jxr"), withDeclaredSize(good, 0x5FEB, 0x5FEB));
 
         input.replace("@dir", dir_.path());
         for (const char* name : {"text", "empty", "half", "orientation", "wide", "implausible"}) {
@@ -200,6 +203,38 @@ class CliTest : public QObject {
         QVERIFY(QDir(dir_.path())
                     .entryList({".vantrel-convert-*"}, QDir::Hidden | QDir::Files)
                     .isEmpty());
+    }
+
+    // Headers that promise far more than the data holds: nothing is allocated for the promise,
+    // and the decode stops once the data has run out.
+    void promisesTheDataCannotKeep_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("turned, 32000 x 32000")
+            << "kimageformats__read__orientation6.jxr" << 32000 << 32000;
+        QTest::newRow("HDR, 65500 x 20000")
+            << "hdrimageviewer__Jxr_HdrXboxOne_1025px.jxr" << 65500 << 20000;
+    }
+
+    void promisesTheDataCannotKeep() {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the address space limit below does not work with the address sanitizer");
+#else
+        QFETCH(QString, file);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        const QByteArray inflated =
+            withDeclaredSize(readBytes(testDataFile(file.toUtf8().constData())), width, height);
+        QVERIFY(!inflated.isEmpty());
+        const QString in = dir_.filePath("inflated.jxr");
+        writeFile(in, inflated);
+        const QString out = dir_.filePath("inflated.jpg");
+        const RunResult r = runConverter(guiArgs(in, out), std::uint64_t{1} << 30);
+        QCOMPARE(r.exitCode, 5);
+        QVERIFY2(r.err.contains("damaged"), r.err.constData());
+        QVERIFY(!QFile::exists(out));
+#endif
     }
 
     void existingOutputIsLeftAlone() {
