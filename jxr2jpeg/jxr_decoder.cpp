@@ -134,7 +134,15 @@ bool finished(const PKImageDecode* d, std::size_t mbRow) {
 }
 
 struct DecoderRelease {
+    // Set once Initialize succeeded: before that, the fields read below may never have been
+    // written.
+    bool initialized = false;
+
     void operator()(PKImageDecode* decoder) const noexcept {
+        if (!initialized) {
+            decoder->Release(&decoder);
+            return;
+        }
         if (decoder->WMP.ctxSC != nullptr && !finished(decoder, decoder->WMP.DecoderCurrMBRow)) {
             ImageStrDecTerm(decoder->WMP.ctxSC);
         }
@@ -170,13 +178,11 @@ JxrDecoder::JxrDecoder(std::span<const std::uint8_t> data, unsigned scaleLog2)
     }
     d.decoder.reset(rawDecoder);
     PKImageDecode* dec = rawDecoder;
-    const ERR err = dec->Initialize(dec, rawStream);
-    if (err == WMP_errUnsupportedFormat && dec->WMP.wmiDEMisc.uImageOffset == 0) {
-        throw ConvertError(ExitCode::NotJxr, defaultMessage(ExitCode::NotJxr));
-    }
-    if (Failed(err)) {
+    // The container's signature was checked before: whatever fails now is damage.
+    if (Failed(dec->Initialize(dec, rawStream))) {
         damaged();
     }
+    d.decoder.get_deleter().initialized = true;
 
     const PixelFormat* format = lookupFormat(dec->guidPixFormat);
     if (format == nullptr) {

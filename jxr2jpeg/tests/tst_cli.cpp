@@ -148,6 +148,8 @@ class CliTest : public QObject {
         QTest::newRow("decoder crash") << "@crash" << 5 << "damaged";
         // Also from the fuzz target: an EXIF directory that points back at itself.
         QTest::newRow("EXIF directory loop") << "@exifloop" << 5 << "damaged";
+        // The signature is there, so a damaged entry is damage, not another kind of file.
+        QTest::newRow("image offset entry damaged") << "@badentry" << 5 << "damaged";
     }
 
     void refusals() {
@@ -180,13 +182,22 @@ class CliTest : public QObject {
             }
         }
         writeFile(dir_.filePath("orientation.jxr"), orientation);
+        QByteArray badEntry = good;
+        for (int e = 0; e < static_cast<uchar>(good[ifd]); ++e) {
+            const qsizetype at = ifd + 2 + 12 * e;
+            if (static_cast<uchar>(good[at]) == 0xC0 && static_cast<uchar>(good[at + 1]) == 0xBC) {
+                badEntry[at + 4] = 5;  // the image offset, with a count of 5
+            }
+        }
+        writeFile(dir_.filePath("badentry.jxr"), badEntry);
         const QByteArray wide = withDeclaredSize(good, 0x10000, 24);
         QVERIFY(!wide.isEmpty());
         writeFile(dir_.filePath("wide.jxr"), wide);
         writeFile(dir_.filePath("implausible.jxr"), withDeclaredSize(good, 0x5FEB, 0x5FEB));
 
         input.replace("@dir", dir_.path());
-        for (const char* name : {"text", "empty", "half", "orientation", "wide", "implausible"}) {
+        for (const char* name :
+             {"text", "empty", "half", "orientation", "wide", "implausible", "badentry"}) {
             input.replace(QString("@") + name, dir_.filePath(QString(name) + ".jxr"));
         }
         input.replace("@crash", QStringLiteral(CONVERTER_TEST_DATA_DIR "/decoder-crash.jxr"));
