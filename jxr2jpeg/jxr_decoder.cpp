@@ -4,7 +4,9 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "codestream_header.h"
 #include "error.h"
 #include "jxr_stream.h"
 
@@ -165,7 +167,31 @@ struct JxrDecoder::Impl {
     std::uint32_t outWidth = 0;
     std::uint32_t outHeight = 0;
     std::size_t stride = 0;
+    // A picture with margins in its codestream (windowing) is decoded whole: jxrlib's banded
+    // decode mislays its rows against the macroblocks.
+    bool windowed = false;
+    std::vector<std::uint8_t> whole;
+    std::uint8_t* wholeRows = nullptr;  // aligned into `whole`
+
+    void decodeWhole(PKImageDecode* dec);
 };
+
+// Far beyond the pictures that carry margins (crops cut out by a transcoder).
+constexpr std::size_t kMaxWholeBytes = std::size_t{256} << 20;
+
+void JxrDecoder::Impl::decodeWhole(PKImageDecode* dec) {
+    const std::size_t bytes = stride * (outHeight + 16) + 128;
+    if (bytes > kMaxWholeBytes) {
+        throw ConvertError(ExitCode::TooLarge, defaultMessage(ExitCode::TooLarge));
+    }
+    whole.resize(bytes);
+    const auto address = reinterpret_cast<std::uintptr_t>(whole.data());
+    wholeRows = whole.data() + (128 - address % 128) % 128;
+    const PKRect rect{0, 0, static_cast<I32>(outWidth), static_cast<I32>(outHeight)};
+    if (Failed(dec->Copy(dec, &rect, wholeRows, static_cast<U32>(stride))) || stream->exhausted()) {
+        damaged();
+    }
+}
 
 JxrDecoder::JxrDecoder(std::span<const std::uint8_t> data, unsigned scaleLog2)
     : impl_(std::make_unique<Impl>()) {
@@ -241,7 +267,9 @@ JxrDecoder::JxrDecoder(std::span<const std::uint8_t> data, unsigned scaleLog2)
     dec->WMP.wmiI.cPostProcStrength = 0;
     dec->WMP.wmiSCP.bVerbose = FALSE;
 
-    d.scale = 1U << (scaleLog2 > 4 ? 4 : scaleLog2);
+    const CodestreamMargins margins = readMargins(data, dec->WMP.wmiDEMisc.uImageOffset);
+    d.windowed = margins.top + margins.left + margins.bottom + margins.right > 0;
+    d.scale = d.windowed ? 1 : 1U << (scaleLog2 > 4 ? 4 : scaleLog2);
     d.outWidth = (d.info.width + d.scale - 1) / d.scale;
     d.outHeight = (d.info.height + d.scale - 1) / d.scale;
     dec->WMP.wmiI.cThumbnailWidth = d.outWidth;
@@ -280,6 +308,13 @@ std::size_t JxrDecoder::bandStride() const {
 void JxrDecoder::decodeBand(std::uint32_t y, std::uint32_t count, std::uint8_t* dst) {
     Impl& d = *impl_;
     PKImageDecode* dec = d.decoder.get();
+    if (d.windowed) {
+        if (d.wholeRows == nullptr) {
+            d.decodeWhole(dec);
+        }
+        std::memcpy(dst, d.wholeRows + y * d.stride, count * d.stride);
+        return;
+    }
     const PKRect rect{0, static_cast<I32>(y), static_cast<I32>(d.outWidth),
                       static_cast<I32>(count)};
     if (Failed(dec->Copy(dec, &rect, dst, static_cast<U32>(d.stride))) || d.stream->exhausted()) {

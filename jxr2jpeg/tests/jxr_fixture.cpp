@@ -159,7 +159,70 @@ bool encode(const std::string& path, const JxrFixture& f) {
     return !Failed(e->WritePixels(e, f.height, pixels.data(), stride));
 }
 
+struct DecoderRelease {
+    void operator()(PKImageDecode* p) const noexcept { p->Release(&p); }
+};
+
+// Cuts the window out of the coded picture in the compressed domain, as jxrlib's transcoder
+// does: a window that does not fall on macroblock edges is kept as margins in the codestream.
+bool transcodeWindow(const std::string& from, const std::string& to, const JxrFixture& f,
+                     const JxrWindow& w) {
+    PKFactory* rawFactory = nullptr;
+    if (Failed(PKCreateFactory(&rawFactory, PK_SDK_VERSION))) {
+        return false;
+    }
+    const std::unique_ptr<PKFactory, FactoryRelease> factory(rawFactory);
+    PKCodecFactory* rawCodecs = nullptr;
+    if (Failed(PKCreateCodecFactory(&rawCodecs, WMP_SDK_VERSION))) {
+        return false;
+    }
+    const std::unique_ptr<PKCodecFactory, CodecFactoryRelease> codecs(rawCodecs);
+    PKImageDecode* rawDecoder = nullptr;
+    if (Failed(codecs->CreateDecoderFromFile(from.c_str(), &rawDecoder))) {
+        return false;
+    }
+    const std::unique_ptr<PKImageDecode, DecoderRelease> decoder(rawDecoder);
+    WMPStream* rawStream = nullptr;
+    if (Failed(factory->CreateStreamFromFilename(&rawStream, to.c_str(), "wb"))) {
+        return false;
+    }
+    std::unique_ptr<WMPStream, StreamClose> stream(rawStream);
+    PKImageEncode* rawEncoder = nullptr;
+    if (Failed(codecs->CreateCodec(&IID_PKImageWmpEncode, reinterpret_cast<void**>(&rawEncoder)))) {
+        return false;
+    }
+    const std::unique_ptr<PKImageEncode, EncoderRelease> encoder(rawEncoder);
+    PKImageEncode* e = encoder.get();
+    CWMIStrCodecParam scp{};
+    if (Failed(e->Initialize(e, stream.get(), &scp, sizeof scp))) {
+        return false;
+    }
+    stream.release();  // the encoder closes it
+    CWMTranscodingParam tc{};
+    tc.cLeftX = w.left;
+    tc.cTopY = w.top;
+    tc.cWidth = w.width;
+    tc.cHeight = w.height;
+    tc.bfBitstreamFormat = SPATIAL;
+    tc.sbSubband = SB_ALL;
+    tc.oOrientation = static_cast<ORIENTATION>(f.orientation);
+    return !Failed(e->SetPixelFormat(e, *guidFor(f.format))) &&
+           !Failed(e->SetSize(e, static_cast<I32>(w.width), static_cast<I32>(w.height))) &&
+           !Failed(e->SetResolution(e, 72.0F, 72.0F)) &&
+           !Failed(e->Transcode(e, decoder.get(), &tc));
+}
+
 }  // namespace
+
+bool writeWindowedJxr(const std::string& path, const JxrFixture& f, const JxrWindow& window) {
+    const std::string whole = path + ".whole.jxr";  // jxrlib picks its decoder by extension
+    const bool ok = writeJxr(whole, f) && transcodeWindow(whole, path, f, window);
+    std::remove(whole.c_str());
+    if (!ok) {
+        std::remove(path.c_str());
+    }
+    return ok;
+}
 
 bool writeJxr(const std::string& path, const JxrFixture& f) {
     if (!encode(path, f)) {

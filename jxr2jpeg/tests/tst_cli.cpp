@@ -370,6 +370,35 @@ class CliTest : public QObject {
         }
     }
 
+    // A codestream that keeps margins around its picture (windowing) is converted at the size
+    // shown, with the margins left out.
+    void windowedPicture_data() {
+        QTest::addColumn<int>("orientation");
+        QTest::newRow("upright") << 0;
+        QTest::newRow("turned") << 4;
+    }
+
+    void windowedPicture() {
+        QFETCH(int, orientation);
+        const QString in = dir_.filePath(QString("window%1.jxr").arg(orientation));
+        const JxrWindow window{5, 3, 30, 20};
+        QVERIFY(writeWindowedJxr(in.toStdString(), corners(48, 32, orientation), window));
+        const QString out = in + ".jpg";
+        const RunResult r = runConverter(guiArgs(in, out, 95));
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        const DecodedJpeg j = readJpeg(out);
+        QVERIFY(j.ok);
+        const bool turned = orientation == 4;
+        QCOMPARE(j.width, turned ? 20 : 30);
+        QCOMPARE(j.height, turned ? 30 : 20);
+        // Stored quadrant edges fall at x = 24 - 5 and y = 16 - 3 inside the window.
+        for (const auto& [x, y] : {std::pair{2, 2}, {25, 2}, {2, 17}, {25, 17}}) {
+            const int expected = (x >= 19 ? 1 : 0) | (y >= 13 ? 2 : 0);
+            // Turned clockwise: stored (x, y) shows at (height - 1 - y, x).
+            QCOMPARE(turned ? classAt(j, 19 - y, x) : classAt(j, x, y), expected);
+        }
+    }
+
     // The streamed Huffman pass gives the very bytes libjpeg's in-memory optimisation gives.
     void streamedHuffmanTablesMatchLibjpeg_data() {
         QTest::addColumn<QString>("file");
