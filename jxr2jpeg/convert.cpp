@@ -81,15 +81,15 @@ class RowConverter {
 };
 
 // The luminance that 99.9% of the pixels stay below, from a reduced-resolution decode.
-float measurePeak(std::span<const std::uint8_t> data, const JxrImageInfo& info,
-                  const ConvertOptions& options) {
+float measurePeak(std::span<const std::uint8_t> data, const ContainerInfo& container,
+                  const JxrImageInfo& info, const ConvertOptions& options) {
     unsigned scaleLog2 = 0;
     while (scaleLog2 < 3 &&
            (std::uint64_t{info.width} >> scaleLog2) * (std::uint64_t{info.height} >> scaleLog2) >
                1'000'000) {
         ++scaleLog2;
     }
-    JxrDecoder decoder(data, scaleLog2);
+    JxrDecoder decoder(data, scaleLog2, container.droppedEntries);
     const std::uint32_t width = decoder.outputWidth();
     std::vector<float> rgba(4 * static_cast<std::size_t>(width));
     const RowDecodeOptions decode{info.blackWhiteInverted, options.pqWhiteNits};
@@ -111,7 +111,7 @@ float measurePeak(std::span<const std::uint8_t> data, const JxrImageInfo& info,
 
 void convertParsed(std::span<const std::uint8_t> data, const ContainerInfo& container,
                    const ConvertOptions& options, std::FILE* out) {
-    JxrDecoder decoder(data);
+    JxrDecoder decoder(data, 0, container.droppedEntries);
     const JxrImageInfo& info = decoder.info();
     const std::uint32_t width = info.width;
     const std::uint32_t height = info.height;
@@ -119,7 +119,8 @@ void convertParsed(std::span<const std::uint8_t> data, const ContainerInfo& cont
 
     float peak = 1.0F;
     if (info.format.linear()) {
-        peak = options.hdrPeak > 0.0F ? options.hdrPeak : measurePeak(data, info, options);
+        peak =
+            options.hdrPeak > 0.0F ? options.hdrPeak : measurePeak(data, container, info, options);
     }
     const std::optional<RowLayout> direct = oriented ? std::nullopt : directLayout(info.format);
 

@@ -193,10 +193,15 @@ void JxrDecoder::Impl::decodeWhole(PKImageDecode* dec) {
     }
 }
 
-JxrDecoder::JxrDecoder(std::span<const std::uint8_t> data, unsigned scaleLog2)
+JxrDecoder::JxrDecoder(std::span<const std::uint8_t> data, unsigned scaleLog2,
+                       std::span<const std::uint32_t> hiddenEntries)
     : impl_(std::make_unique<Impl>()) {
     Impl& d = *impl_;
     d.stream = std::make_unique<JxrStream>(data);
+    for (const std::uint32_t entry : hiddenEntries) {
+        // Retagged as the compression entry, which jxrlib passes over in silence.
+        d.stream->overlay(entry, {0x03, 0xBC});
+    }
     WMPStream* rawStream = d.stream->get();
     PKImageDecode* rawDecoder = nullptr;
     if (Failed(PKImageDecode_Create_WMP(&rawDecoder))) {

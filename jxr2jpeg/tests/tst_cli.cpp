@@ -248,6 +248,56 @@ class CliTest : public QObject {
 #endif
     }
 
+    // An intact picture with one damaged optional entry converts; the entry is left out of the
+    // JPEG. The entry is made from the horizontal resolution entry, which the decode can spare.
+    void damagedOptionalEntryIsDropped_data() {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<quint32>("count");
+        QTest::addColumn<quint32>("value");
+        QTest::newRow("Software of another type") << 0x0131 << 11 << 1U << 0U;
+        QTest::newRow("HostComputer past the end") << 0x013C << 2 << 1000U << 0xFFFFFF00U;
+        QTest::newRow("Artist without its terminator") << 0x013B << 2 << 4U << 0x41414141U;
+        QTest::newRow("Caption of odd length") << 0x9C9B << 1 << 3U << 0x00414141U;
+    }
+
+    void damagedOptionalEntryIsDropped() {
+        QFETCH(int, tag);
+        QFETCH(int, type);
+        QFETCH(quint32, count);
+        QFETCH(quint32, value);
+        QByteArray file = readBytes(good_);
+        const qsizetype ifd = static_cast<uchar>(file[4]) | (static_cast<uchar>(file[5]) << 8);
+        const auto put = [&](qsizetype at, quint32 v, int bytes) {
+            for (int i = 0; i < bytes; ++i) {
+                file[at + i] = static_cast<char>(v >> (8 * i));
+            }
+        };
+        bool patched = false;
+        for (int e = 0; e < static_cast<uchar>(file[ifd]); ++e) {
+            const qsizetype at = ifd + 2 + 12 * e;
+            if (static_cast<uchar>(file[at]) == 0x82 && static_cast<uchar>(file[at + 1]) == 0xBC) {
+                put(at, static_cast<quint32>(tag), 2);
+                put(at + 2, static_cast<quint32>(type), 2);
+                put(at + 4, count, 4);
+                put(at + 8, value, 4);
+                patched = true;
+            }
+        }
+        QVERIFY(patched);
+        const QString in = dir_.filePath("optional.jxr");
+        writeFile(in, file);
+        const QString out = dir_.filePath("optional.jpg");
+        QFile::remove(out);
+        const RunResult r = runConverter(guiArgs(in, out));
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        const DecodedJpeg j = readJpeg(out);
+        QVERIFY(j.ok);
+        for (const auto& [n, payload] : j.markers) {
+            QVERIFY2(n != 1 || !payload.startsWith("Exif"), "the damaged entry went into the JPEG");
+        }
+    }
+
     void existingOutputIsLeftAlone() {
         const QString out = dir_.filePath("existing.jpg");
         writeFile(out, "precious bytes");
