@@ -10,6 +10,8 @@ packages=(
   fonts-liberation clang-format
   # checking the installed files and making the package
   desktop-file-utils appstream shared-mime-info man-db dpkg-dev file
+  # tests that mount an exFAT file system through FUSE
+  exfat-fuse exfatprogs
 )
 if [ "${1:-}" = --fuzz ]; then
   packages+=(clang libclang-rt-14-dev)
