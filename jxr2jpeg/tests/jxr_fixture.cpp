@@ -86,6 +86,42 @@ struct StreamClose {
     void operator()(WMPStream* p) const noexcept { p->Close(&p); }
 };
 
+// jxrlib's factories and an encoder writing to a file; members go in reverse order.
+struct Encoding {
+    std::unique_ptr<PKFactory, FactoryRelease> factory;
+    std::unique_ptr<PKCodecFactory, CodecFactoryRelease> codecs;
+    std::unique_ptr<PKImageEncode, EncoderRelease> encoder;
+};
+
+bool startEncoding(const std::string& path, CWMIStrCodecParam& scp, Encoding& out) {
+    PKFactory* rawFactory = nullptr;
+    if (Failed(PKCreateFactory(&rawFactory, PK_SDK_VERSION))) {
+        return false;
+    }
+    out.factory.reset(rawFactory);
+    PKCodecFactory* rawCodecs = nullptr;
+    if (Failed(PKCreateCodecFactory(&rawCodecs, WMP_SDK_VERSION))) {
+        return false;
+    }
+    out.codecs.reset(rawCodecs);
+    WMPStream* rawStream = nullptr;
+    if (Failed(out.factory->CreateStreamFromFilename(&rawStream, path.c_str(), "wb"))) {
+        return false;
+    }
+    std::unique_ptr<WMPStream, StreamClose> stream(rawStream);
+    PKImageEncode* rawEncoder = nullptr;
+    if (Failed(out.codecs->CreateCodec(&IID_PKImageWmpEncode,
+                                       reinterpret_cast<void**>(&rawEncoder)))) {
+        return false;
+    }
+    out.encoder.reset(rawEncoder);
+    if (Failed(rawEncoder->Initialize(rawEncoder, stream.get(), &scp, sizeof scp))) {
+        return false;
+    }
+    stream.release();  // the encoder closes it
+    return true;
+}
+
 bool encode(const std::string& path, const JxrFixture& f) {
     const GUID* guid = guidFor(f.format);
     if (guid == nullptr) {
@@ -108,31 +144,11 @@ bool encode(const std::string& path, const JxrFixture& f) {
     scp.uiDefaultQPIndexAlpha = 1;
     scp.bBlackWhite = f.blackIsOne ? TRUE : FALSE;
 
-    PKFactory* rawFactory = nullptr;
-    if (Failed(PKCreateFactory(&rawFactory, PK_SDK_VERSION))) {
+    Encoding encoding;
+    if (!startEncoding(path, scp, encoding)) {
         return false;
     }
-    const std::unique_ptr<PKFactory, FactoryRelease> factory(rawFactory);
-    PKCodecFactory* rawCodecs = nullptr;
-    if (Failed(PKCreateCodecFactory(&rawCodecs, WMP_SDK_VERSION))) {
-        return false;
-    }
-    const std::unique_ptr<PKCodecFactory, CodecFactoryRelease> codecs(rawCodecs);
-    WMPStream* rawStream = nullptr;
-    if (Failed(factory->CreateStreamFromFilename(&rawStream, path.c_str(), "wb"))) {
-        return false;
-    }
-    std::unique_ptr<WMPStream, StreamClose> stream(rawStream);
-    PKImageEncode* rawEncoder = nullptr;
-    if (Failed(codecs->CreateCodec(&IID_PKImageWmpEncode, reinterpret_cast<void**>(&rawEncoder)))) {
-        return false;
-    }
-    const std::unique_ptr<PKImageEncode, EncoderRelease> encoder(rawEncoder);
-    PKImageEncode* e = encoder.get();
-    if (Failed(e->Initialize(e, stream.get(), &scp, sizeof scp))) {
-        return false;
-    }
-    stream.release();  // the encoder closes it
+    PKImageEncode* e = encoding.encoder.get();
     if (scp.uAlphaMode == 2) {
         e->WMP.wmiSCP_Alpha.uiDefaultQPIndex = 1;
     }
@@ -167,37 +183,17 @@ struct DecoderRelease {
 // does: a window that does not fall on macroblock edges is kept as margins in the codestream.
 bool transcodeWindow(const std::string& from, const std::string& to, const JxrFixture& f,
                      const JxrWindow& w) {
-    PKFactory* rawFactory = nullptr;
-    if (Failed(PKCreateFactory(&rawFactory, PK_SDK_VERSION))) {
+    CWMIStrCodecParam scp{};
+    Encoding encoding;
+    if (!startEncoding(to, scp, encoding)) {
         return false;
     }
-    const std::unique_ptr<PKFactory, FactoryRelease> factory(rawFactory);
-    PKCodecFactory* rawCodecs = nullptr;
-    if (Failed(PKCreateCodecFactory(&rawCodecs, WMP_SDK_VERSION))) {
-        return false;
-    }
-    const std::unique_ptr<PKCodecFactory, CodecFactoryRelease> codecs(rawCodecs);
     PKImageDecode* rawDecoder = nullptr;
-    if (Failed(codecs->CreateDecoderFromFile(from.c_str(), &rawDecoder))) {
+    if (Failed(encoding.codecs->CreateDecoderFromFile(from.c_str(), &rawDecoder))) {
         return false;
     }
     const std::unique_ptr<PKImageDecode, DecoderRelease> decoder(rawDecoder);
-    WMPStream* rawStream = nullptr;
-    if (Failed(factory->CreateStreamFromFilename(&rawStream, to.c_str(), "wb"))) {
-        return false;
-    }
-    std::unique_ptr<WMPStream, StreamClose> stream(rawStream);
-    PKImageEncode* rawEncoder = nullptr;
-    if (Failed(codecs->CreateCodec(&IID_PKImageWmpEncode, reinterpret_cast<void**>(&rawEncoder)))) {
-        return false;
-    }
-    const std::unique_ptr<PKImageEncode, EncoderRelease> encoder(rawEncoder);
-    PKImageEncode* e = encoder.get();
-    CWMIStrCodecParam scp{};
-    if (Failed(e->Initialize(e, stream.get(), &scp, sizeof scp))) {
-        return false;
-    }
-    stream.release();  // the encoder closes it
+    PKImageEncode* e = encoding.encoder.get();
     CWMTranscodingParam tc{};
     tc.cLeftX = w.left;
     tc.cTopY = w.top;
