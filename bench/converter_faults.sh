@@ -60,7 +60,7 @@ measure() {
     rm -f out.jpg out.bmp
     local status=0
     /usr/bin/time -f "%e %M" -o time.txt timeout 300 "$@" >/dev/null 2>&1 || status=$?
-    read -r secs kb <time.txt || { secs=?; kb=0; }
+    read -r secs kb < <(tail -1 time.txt) || { secs=?; kb=0; }
     printf "%-34s %8s s %8.0f MB   exit %s\n" "$name" "$secs" "$(awk -v k="${kb:-0}" 'BEGIN {print k / 1024}')" "$status"
 }
 
