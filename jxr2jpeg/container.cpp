@@ -206,52 +206,44 @@ std::vector<std::uint8_t> buildExif(std::span<const std::uint8_t> d,
 
 // jxrlib sizes the EXIF and GPS directories by recursing into every sub-directory pointer
 // with no guard: a pointer back to an enclosing directory recurses until the stack runs out.
-void checkDirectoryTree(std::span<const std::uint8_t> d, std::uint32_t offset,
-                        std::vector<std::uint32_t>& path) {
+bool directoryTreeIsSound(std::span<const std::uint8_t> d, std::uint32_t offset,
+                          std::vector<std::uint32_t>& path) {
     if (std::find(path.begin(), path.end(), offset) != path.end() || path.size() > 8) {
-        damaged();
+        return false;
     }
     path.push_back(offset);
     for (const IfdEntry& e : readEntries(d, offset)) {
-        if (isDirectoryPointer(e.tag)) {
-            checkDirectoryTree(d, e.value, path);
+        if (isDirectoryPointer(e.tag) && !directoryTreeIsSound(d, e.value, path)) {
+            return false;
         }
     }
     path.pop_back();
+    return true;
 }
 
-// Refuses entries that make jxrlib assert or misread; see ParsePFDEntry in jxrlib.
-void checkEntry(std::span<const std::uint8_t> d, const IfdEntry& e) {
+enum class Verdict { Sound, Drop, Damaged };
+
+// Entries that make jxrlib assert or misread (see ParsePFDEntry in jxrlib): the ones the decode
+// needs make the file damaged; an optional one (text, metadata) is only dropped.
+Verdict judgeEntry(std::span<const std::uint8_t> d, const IfdEntry& e) {
     switch (e.tag) {
         case kTagPixelFormat:
-            if (std::uint64_t{e.value} + 16 > d.size()) {
-                damaged();
-            }
-            return;
+            return std::uint64_t{e.value} + 16 > d.size() ? Verdict::Damaged : Verdict::Sound;
         case kTagTransformation:
-            if (e.count != 1 || e.value > 7) {
-                damaged();
-            }
-            return;
+            return e.count != 1 || e.value > 7 ? Verdict::Damaged : Verdict::Sound;
+        case kTagImageOffset:
+        case kTagAlphaOffset:
+            return e.value >= d.size() ? Verdict::Damaged : Verdict::Sound;
         case kTagExifIfd:
         case kTagGpsIfd: {
             std::vector<std::uint32_t> path;
-            checkDirectoryTree(d, e.value, path);
-            return;
+            return directoryTreeIsSound(d, e.value, path) ? Verdict::Sound : Verdict::Drop;
         }
-        case kTagImageOffset:
-        case kTagAlphaOffset:
-            if (e.value >= d.size()) {
-                damaged();
-            }
-            return;
         case kTagCaption: {
             const auto data = entryData(d, e);
-            if ((e.type != 1 && e.type != 7) || e.count < 2 || e.count % 2 != 0 || !data ||
-                (*data)[e.count - 1] != 0 || (*data)[e.count - 2] != 0) {
-                damaged();
-            }
-            return;
+            const bool sound = (e.type == 1 || e.type == 7) && e.count >= 2 && e.count % 2 == 0 &&
+                               data && (*data)[e.count - 1] == 0 && (*data)[e.count - 2] == 0;
+            return sound ? Verdict::Sound : Verdict::Drop;
         }
         default:
             break;
@@ -261,13 +253,12 @@ void checkEntry(std::span<const std::uint8_t> d, const IfdEntry& e) {
             continue;
         }
         const auto data = entryData(d, e);
-        if (e.type != t.type || e.count == 0 || !data) {
-            damaged();
-        }
-        if (t.type == 2 && (*data)[e.count - 1] != 0) {
-            damaged();
+        if (e.type != t.type || e.count == 0 || !data ||
+            (t.type == 2 && (*data)[e.count - 1] != 0)) {
+            return Verdict::Drop;
         }
     }
+    return Verdict::Sound;
 }
 
 std::span<const std::uint8_t> blob(std::span<const std::uint8_t> d, const IfdEntry& e) {
@@ -299,15 +290,24 @@ ContainerInfo readContainer(std::span<const std::uint8_t> d) {
         damaged();
     }
     ContainerInfo info;
+    std::vector<IfdEntry> kept;
     for (const IfdEntry& e : entries) {
-        checkEntry(d, e);
+        const Verdict verdict = judgeEntry(d, e);
+        if (verdict == Verdict::Damaged) {
+            damaged();
+        }
+        if (verdict == Verdict::Drop) {
+            info.droppedEntries.push_back(e.valueOffset - 8);
+            continue;
+        }
+        kept.push_back(e);
         if (e.tag == kTagIcc) {
             info.icc = blob(d, e);
         } else if (e.tag == kTagXmp) {
             info.xmp = blob(d, e);
         }
     }
-    info.exif = buildExif(d, entries);
+    info.exif = buildExif(d, kept);
     return info;
 }
 

@@ -19,6 +19,7 @@
 #include "jpeg_writer.h"
 #include "jxr_decoder.h"
 #include "orientation.h"
+#include "oriented_picture.h"
 #include "pixels.h"
 #include "safe_output.h"
 #include "tone_map.h"
@@ -102,14 +103,11 @@ class RowConverter {
 
 void convertParsed(std::span<const std::uint8_t> data, const ContainerInfo& container,
                    const ConvertOptions& options, std::FILE* out) {
-    JxrDecoder decoder(data);
+    JxrDecoder decoder(data, 0, container.droppedEntries);
     const JxrImageInfo& info = decoder.info();
     const std::uint32_t width = info.width;
     const std::uint32_t height = info.height;
     const bool oriented = info.orientation != Orientation::Normal;
-    if (oriented && std::uint64_t{width} * height * 3 > (std::uint64_t{1} << 32)) {
-        throw ConvertError(ExitCode::TooLarge, "the image is too large to convert");
-    }
 
     const PixelFormat format = effectiveFormat(info.format, container.icc);
     const RowDecodeOptions decode{info.blackWhiteInverted, options.pqWhiteNits};
@@ -182,7 +180,12 @@ void convertParsed(std::span<const std::uint8_t> data, const ContainerInfo& cont
     const std::uint32_t bandRows = decoder.bandHeight();
     const std::size_t rgbStride = 3 * static_cast<std::size_t>(width);
     std::vector<std::uint8_t> rgbBand(direct ? 0 : rgbStride * bandRows);
-    std::vector<std::uint8_t> whole(oriented ? rgbStride * height : 0);
+    std::optional<OrientedPicture> turned;
+    if (oriented && writer) {
+        // Strips of a quarter of the budget keep a turned picture's peak near an upright one's.
+        turned.emplace(info.orientation, width, height, options.scratchFolder,
+                       static_cast<std::size_t>(options.memoryBudgetMb) << 18);
+    }
     std::vector<std::uint8_t*> rows(bandRows);
     RowConverter converter(format, decode, hdr, width, gainMap ? &gainMap->builder() : nullptr);
 
@@ -211,25 +214,25 @@ void convertParsed(std::span<const std::uint8_t> data, const ContainerInfo& cont
                 rows[i] = src;
                 continue;
             }
-            rows[i] =
-                oriented ? whole.data() + (band.y + i) * rgbStride : rgbBand.data() + i * rgbStride;
+            rows[i] = rgbBand.data() + i * rgbStride;
             if (converted) {
                 std::memcpy(rows[i], src, rgbStride);
             } else {
                 converter.convert(src, width, band.y + i, rows[i]);
             }
         }
-        if (writer && !oriented) {
+        if (turned) {
+            turned->append(rgbBand.data(), band.rows, rgbStride);
+        } else if (writer) {
             writer->writeRows(rows.data(), band.rows);
         }
         pipeline->done();
     }
-    if (oriented && writer) {
-        std::vector<std::uint8_t> row(3 * static_cast<std::size_t>(size.width));
-        std::uint8_t* rowPtr = row.data();
+    if (turned) {
         for (std::uint32_t y = 0; y < size.height; ++y) {
-            orientedRow(info.orientation, whole.data(), width, height, y, row.data());
-            writer->writeRows(&rowPtr, 1);
+            // libjpeg only reads the rows, whatever its prototype says.
+            auto* row = const_cast<std::uint8_t*>(turned->row(y));
+            writer->writeRows(&row, 1);
         }
     }
     if (writer) {

@@ -46,7 +46,10 @@ extern "C" void onInterrupt(int signal) {
 }
 
 constexpr std::array kCrashes = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL};
-constexpr std::array kInterrupts = {SIGINT, SIGTERM, SIGHUP};
+// Every signal whose default action ends the program, so a named temporary file (where the
+// file system allows no unnamed one) goes with it.
+constexpr std::array kInterrupts = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGXFSZ,   SIGPIPE,
+                                    SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
 sigset_t gHeldMask;
 
 void handle(std::span<const int> signals, void (*handler)(int), unsigned flags) {

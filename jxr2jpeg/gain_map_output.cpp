@@ -41,30 +41,27 @@ GainMapOutput::GainMapOutput(const GainMapParams& params, std::uint32_t width, s
     settings.optimizeCoding = !streamed_;
     writer_.emplace(scratch_.file(), settings);
     if (orientation != Orientation::Normal) {
-        whole_.resize(3 * static_cast<std::size_t>(builder_.width()) * builder_.height());
+        // Turned in strips through its own scratch file, as the primary is.
+        turned_.emplace(orientation, builder_.width(), builder_.height(), scratchFolder,
+                        static_cast<std::size_t>(memoryBudgetMb) << 18);
     }
 }
 
 void GainMapOutput::takeRow(const std::uint8_t* rgb) {
-    const std::size_t stride = 3 * static_cast<std::size_t>(builder_.width());
-    if (whole_.empty()) {
+    if (turned_) {
+        turned_->append(rgb, 1, 3 * static_cast<std::size_t>(builder_.width()));
+    } else {
         auto* row = const_cast<std::uint8_t*>(rgb);  // libjpeg only reads it
         writer_->writeRows(&row, 1);
-    } else {
-        std::memcpy(whole_.data() + rowsTaken_ * stride, rgb, stride);
     }
-    ++rowsTaken_;
 }
 
 void GainMapOutput::appendTo(std::FILE* out, long primaryStart) {
-    if (!whole_.empty()) {
+    if (turned_) {
         const OrientedSize size = orientedSize(orientation_, builder_.width(), builder_.height());
-        std::vector<std::uint8_t> row(3 * static_cast<std::size_t>(size.width));
-        std::uint8_t* rowPtr = row.data();
         for (std::uint32_t y = 0; y < size.height; ++y) {
-            orientedRow(orientation_, whole_.data(), builder_.width(), builder_.height(), y,
-                        row.data());
-            writer_->writeRows(&rowPtr, 1);
+            auto* row = const_cast<std::uint8_t*>(turned_->row(y));  // libjpeg only reads it
+            writer_->writeRows(&row, 1);
         }
     }
     writer_->finish();

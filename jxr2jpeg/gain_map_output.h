@@ -8,12 +8,12 @@
 #include <cstdio>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "gain_map.h"
 #include "jpeg_writer.h"
 #include "jxr_decoder.h"
-#include "safe_output.h"
+#include "oriented_picture.h"
+#include "scratch_file.h"
 
 namespace vantrel {
 
@@ -38,9 +38,8 @@ class GainMapOutput {
     std::vector<std::uint8_t> iso_;
     ScratchFile scratch_;
     std::optional<JpegWriter> writer_;
-    bool streamed_ = false;            // standard tables first, optimised while appending
-    std::vector<std::uint8_t> whole_;  // the map as stored, when it must be turned
-    std::uint32_t rowsTaken_ = 0;
+    bool streamed_ = false;                  // standard tables first, optimised while appending
+    std::optional<OrientedPicture> turned_;  // the map, when it must be turned
     GainMapBuilder builder_;
 };
 

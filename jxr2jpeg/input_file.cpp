@@ -61,7 +61,8 @@ InputFile::InputFile(const std::string& path) {
 InputFile::~InputFile() = default;
 #else
 InputFile::InputFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking: opening a FIFO for reading would otherwise wait for a writer forever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         unreadable(errno);
     }

@@ -4,8 +4,11 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "codestream_header.h"
 #include "error.h"
+#include "jxr_stream.h"
 
 // After the standard headers: it defines min and max as macros.
 #include <JXRGlue.h>
@@ -121,9 +124,6 @@ const PixelFormat* lookupFormat(const GUID& guid) {
     throw ConvertError(ExitCode::Damaged, defaultMessage(ExitCode::Damaged));
 }
 
-struct StreamClose {
-    void operator()(WMPStream* stream) const noexcept { stream->Close(&stream); }
-};
 // A decode that stops early (damaged data) leaves jxrlib's codec contexts open; its release
 // function does not close them. A context is finished once its row counter passed the image.
 bool finished(const PKImageDecode* d, std::size_t mbRow) {
@@ -136,7 +136,15 @@ bool finished(const PKImageDecode* d, std::size_t mbRow) {
 }
 
 struct DecoderRelease {
+    // Set once Initialize succeeded: before that, the fields read below may never have been
+    // written.
+    bool initialized = false;
+
     void operator()(PKImageDecode* decoder) const noexcept {
+        if (!initialized) {
+            decoder->Release(&decoder);
+            return;
+        }
         if (decoder->WMP.ctxSC != nullptr && !finished(decoder, decoder->WMP.DecoderCurrMBRow)) {
             ImageStrDecTerm(decoder->WMP.ctxSC);
         }
@@ -151,38 +159,61 @@ struct DecoderRelease {
 }  // namespace
 
 struct JxrDecoder::Impl {
-    // Declared in this order so the decoder is released before its stream is closed.
-    std::unique_ptr<WMPStream, StreamClose> stream;
+    // Declared in this order so the decoder is released before its stream goes.
+    std::unique_ptr<JxrStream> stream;
     std::unique_ptr<PKImageDecode, DecoderRelease> decoder;
     JxrImageInfo info;
     std::uint32_t scale = 1;
     std::uint32_t outWidth = 0;
     std::uint32_t outHeight = 0;
     std::size_t stride = 0;
+    // A picture with margins in its codestream (windowing) is decoded whole: jxrlib's banded
+    // decode mislays its rows against the macroblocks.
+    bool windowed = false;
+    std::vector<std::uint8_t> whole;
+    std::uint8_t* wholeRows = nullptr;  // aligned into `whole`
+
+    void decodeWhole(PKImageDecode* dec);
 };
 
-JxrDecoder::JxrDecoder(std::span<const std::uint8_t> data, unsigned scaleLog2)
-    : impl_(std::make_unique<Impl>()) {
-    Impl& d = *impl_;
-    WMPStream* rawStream = nullptr;
-    // jxrlib's memory stream only reads through this pointer.
-    if (Failed(CreateWS_Memory(&rawStream, const_cast<std::uint8_t*>(data.data()), data.size()))) {
+// Far beyond the pictures that carry margins (crops cut out by a transcoder).
+constexpr std::size_t kMaxWholeBytes = std::size_t{256} << 20;
+
+void JxrDecoder::Impl::decodeWhole(PKImageDecode* dec) {
+    const std::size_t bytes = stride * (outHeight + 16) + 128;
+    if (bytes > kMaxWholeBytes) {
+        throw ConvertError(ExitCode::TooLarge, defaultMessage(ExitCode::TooLarge));
+    }
+    whole.resize(bytes);
+    const auto address = reinterpret_cast<std::uintptr_t>(whole.data());
+    wholeRows = whole.data() + (128 - address % 128) % 128;
+    const PKRect rect{0, 0, static_cast<I32>(outWidth), static_cast<I32>(outHeight)};
+    if (Failed(dec->Copy(dec, &rect, wholeRows, static_cast<U32>(stride))) || stream->exhausted()) {
         damaged();
     }
-    d.stream.reset(rawStream);
+}
+
+JxrDecoder::JxrDecoder(std::span<const std::uint8_t> data, unsigned scaleLog2,
+                       std::span<const std::uint32_t> hiddenEntries)
+    : impl_(std::make_unique<Impl>()) {
+    Impl& d = *impl_;
+    d.stream = std::make_unique<JxrStream>(data);
+    for (const std::uint32_t entry : hiddenEntries) {
+        // Retagged as the compression entry, which jxrlib passes over in silence.
+        d.stream->overlay(entry, {0x03, 0xBC});
+    }
+    WMPStream* rawStream = d.stream->get();
     PKImageDecode* rawDecoder = nullptr;
     if (Failed(PKImageDecode_Create_WMP(&rawDecoder))) {
         damaged();
     }
     d.decoder.reset(rawDecoder);
     PKImageDecode* dec = rawDecoder;
-    const ERR err = dec->Initialize(dec, rawStream);
-    if (err == WMP_errUnsupportedFormat && dec->WMP.wmiDEMisc.uImageOffset == 0) {
-        throw ConvertError(ExitCode::NotJxr, defaultMessage(ExitCode::NotJxr));
-    }
-    if (Failed(err)) {
+    // The container's signature was checked before: whatever fails now is damage.
+    if (Failed(dec->Initialize(dec, rawStream))) {
         damaged();
     }
+    d.decoder.get_deleter().initialized = true;
 
     const PixelFormat* format = lookupFormat(dec->guidPixFormat);
     if (format == nullptr) {
@@ -241,7 +272,9 @@ JxrDecoder::JxrDecoder(std::span<const std::uint8_t> data, unsigned scaleLog2)
     dec->WMP.wmiI.cPostProcStrength = 0;
     dec->WMP.wmiSCP.bVerbose = FALSE;
 
-    d.scale = 1U << (scaleLog2 > 4 ? 4 : scaleLog2);
+    const CodestreamMargins margins = readMargins(data, dec->WMP.wmiDEMisc.uImageOffset);
+    d.windowed = margins.top + margins.left + margins.bottom + margins.right > 0;
+    d.scale = d.windowed ? 1 : 1U << (scaleLog2 > 4 ? 4 : scaleLog2);
     d.outWidth = (d.info.width + d.scale - 1) / d.scale;
     d.outHeight = (d.info.height + d.scale - 1) / d.scale;
     dec->WMP.wmiI.cThumbnailWidth = d.outWidth;
@@ -280,9 +313,16 @@ std::size_t JxrDecoder::bandStride() const {
 void JxrDecoder::decodeBand(std::uint32_t y, std::uint32_t count, std::uint8_t* dst) {
     Impl& d = *impl_;
     PKImageDecode* dec = d.decoder.get();
+    if (d.windowed) {
+        if (d.wholeRows == nullptr) {
+            d.decodeWhole(dec);
+        }
+        std::memcpy(dst, d.wholeRows + y * d.stride, count * d.stride);
+        return;
+    }
     const PKRect rect{0, static_cast<I32>(y), static_cast<I32>(d.outWidth),
                       static_cast<I32>(count)};
-    if (Failed(dec->Copy(dec, &rect, dst, static_cast<U32>(d.stride)))) {
+    if (Failed(dec->Copy(dec, &rect, dst, static_cast<U32>(d.stride))) || d.stream->exhausted()) {
         damaged();
     }
 }

@@ -39,8 +39,10 @@ inline constexpr std::uint32_t kMaxJpegSide = 65500;
 class JxrDecoder {
   public:
     // `data` must outlive the decoder. scaleLog2 > 0 asks for a reduced-resolution decode
-    // (each side divided by 2^scaleLog2, at most 4). Throws ConvertError.
-    explicit JxrDecoder(std::span<const std::uint8_t> data, unsigned scaleLog2 = 0);
+    // (each side divided by 2^scaleLog2, at most 4). The directory entries starting at
+    // `hiddenEntries` are kept from jxrlib (see ContainerInfo). Throws ConvertError.
+    explicit JxrDecoder(std::span<const std::uint8_t> data, unsigned scaleLog2 = 0,
+                        std::span<const std::uint32_t> hiddenEntries = {});
     ~JxrDecoder();
     JxrDecoder(JxrDecoder&&) noexcept;
     JxrDecoder& operator=(JxrDecoder&&) noexcept;

@@ -6,6 +6,7 @@
 
 #include "crash_guard.h"
 #include "error.h"
+#include "publish.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -17,77 +18,18 @@
 #endif
 
 namespace vantrel {
-namespace {
-
-enum class MoveResult { Moved, Exists, Failed };
-
-#ifdef _WIN32
-MoveResult moveNoReplace(const std::string& from, const std::string& to) {
-    // Without MOVEFILE_REPLACE_EXISTING the move fails when the target exists.
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) {
-        return MoveResult::Moved;
-    }
-    const DWORD err = GetLastError();
-    return err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS ? MoveResult::Exists
-                                                                   : MoveResult::Failed;
-}
-#else
-MoveResult moveNoReplace(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-        return MoveResult::Moved;
-    }
-    if (errno == EEXIST) {
-        return MoveResult::Exists;
-    }
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
-        return MoveResult::Failed;
-    }
-    // The filesystem cannot rename without replacing: a hard link fails on an existing name.
-    if (::link(from.c_str(), to.c_str()) == 0) {
-        ::unlink(from.c_str());
-        return MoveResult::Moved;
-    }
-    return errno == EEXIST ? MoveResult::Exists : MoveResult::Failed;
-}
-#endif
-
-}  // namespace
 
 std::string folderOf(const std::string& path) {
+#ifdef _WIN32
     const auto slash = path.find_last_of("/\\");
+#else
+    // "\" is an ordinary character in a name here.
+    const auto slash = path.find_last_of('/');
+#endif
     if (slash == std::string::npos) {
         return ".";
     }
     return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-ScratchFile::ScratchFile(const std::string& folder) {
-#ifdef _WIN32
-    file_.reset(std::tmpfile());
-#else
-    std::string pattern =
-        (folder.empty() ? std::string("/tmp") : folder) + "/.vantrel-scratch-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int fd = -1;
-    {
-        // An interrupt before the unlink would leave the file behind.
-        const crash_guard::InterruptsHeld held;
-        fd = ::mkostemp(name.data(), O_CLOEXEC);
-        if (fd >= 0) {
-            ::unlink(name.data());
-        }
-    }
-    if (fd >= 0) {
-        file_.reset(::fdopen(fd, "w+b"));
-        if (!file_) {
-            ::close(fd);
-        }
-    }
-#endif
-    if (!file_) {
-        throw ConvertError(ExitCode::OutputUnwritable, std::strerror(errno));
-    }
 }
 
 bool pathExists(const std::string& path) {
@@ -103,11 +45,12 @@ SafeOutput::SafeOutput(std::string finalPath) : finalPath_(std::move(finalPath))
     if (pathExists(finalPath_)) {
         taken();
     }
-    std::string pattern = folderOf(finalPath_) + "/.vantrel-convert-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int fd = -1;
-    {
+    const std::string folder = folderOf(finalPath_);
+    int fd = openUnnamed(folder, true);
+    if (fd < 0) {
+        std::string pattern = folder + "/.vantrel-convert-XXXXXX";
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
         // An interrupt between creating the file and registering it would leave it behind.
         const crash_guard::InterruptsHeld held;
 #ifdef _WIN32
@@ -122,19 +65,24 @@ SafeOutput::SafeOutput(std::string finalPath) : finalPath_(std::move(finalPath))
         }
         tempPath_ = name.data();
         crash_guard::setTemporaryFile(tempPath_.c_str());
-    }
 #ifndef _WIN32
-    // mkostemp makes the file private; give it the permissions a plain create would.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+        // mkostemp makes the file private; give it the permissions a plain create would.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+#endif
+    }
     // Readable too: the gain map's index is found and filled in once both images are written.
-    file_.reset(::fdopen(fd, "w+b"));
-#else
+#ifdef _WIN32
     file_.reset(_fdopen(fd, "w+b"));
+#else
+    file_.reset(::fdopen(fd, "w+b"));
 #endif
     if (!file_) {
         const int err = errno;
+#ifndef _WIN32
+        ::close(fd);
+#endif
         discard();
         fail(std::strerror(err));
     }
@@ -167,7 +115,7 @@ void SafeOutput::taken() const {
 
 void SafeOutput::commit() {
     // The first failure's reason is reported; errno is read only right after a call failed.
-    std::FILE* f = file_.release();
+    std::FILE* f = file_.get();
     int err = 0;
     errno = 0;
     if (std::fflush(f) != 0 || std::ferror(f) != 0) {
@@ -178,23 +126,38 @@ void SafeOutput::commit() {
         err = errno;
     }
 #endif
-    if (std::fclose(f) != 0 && err == 0) {
-        err = errno;
-    }
     if (err != 0) {
         discard();
         fail(std::strerror(err));
     }
-    switch (moveNoReplace(tempPath_, finalPath_)) {
-        case MoveResult::Moved:
+    Published result = Published::Failed;
+    if (tempPath_.empty()) {
+        // Linked while still open: closing an unnamed file would delete it.
+        result = linkUnnamed(::fileno(f), finalPath_);
+        err = errno;
+        if (std::fclose(file_.release()) != 0 && result == Published::Done) {
+            err = errno;
+            ::unlink(finalPath_.c_str());
+            result = Published::Failed;
+        }
+    } else {
+        if (std::fclose(file_.release()) != 0) {
+            err = errno;
+            discard();
+            fail(std::strerror(err));
+        }
+        result = moveNoReplace(tempPath_, finalPath_);
+        err = errno;
+    }
+    switch (result) {
+        case Published::Done:
             committed_ = true;
             crash_guard::setTemporaryFile(nullptr);
             return;
-        case MoveResult::Exists:
+        case Published::Exists:
             discard();
             taken();
-        case MoveResult::Failed:
-            err = errno;
+        case Published::Failed:
             discard();
             fail(std::strerror(err));
     }

@@ -1,11 +1,13 @@
-// Writes the output through a temporary file in the destination folder and moves it into place
-// without ever replacing an existing file. Until commit() succeeds, nothing appears under the
-// final name, and the temporary file is removed on every failure path.
+// Writes the output so that nothing appears under the final name until the picture is
+// complete, nothing is left behind on any failure or signal, and an existing file is never
+// replaced. On Linux the file has no name at all until it is finished (O_TMPFILE); where the
+// file system cannot do that, a named temporary file in the destination folder stands in.
 #pragma once
 
 #include <cstdio>
-#include <memory>
 #include <string>
+
+#include "scratch_file.h"
 
 namespace vantrel {
 
@@ -15,16 +17,15 @@ bool pathExists(const std::string& path);
 class SafeOutput {
   public:
     // Throws ConvertError: OutputExists if `finalPath` exists, OutputUnwritable if the
-    // temporary file cannot be created.
+    // file cannot be created.
     explicit SafeOutput(std::string finalPath);
     ~SafeOutput();
     SafeOutput(const SafeOutput&) = delete;
     SafeOutput& operator=(const SafeOutput&) = delete;
 
     std::FILE* file() const { return file_.get(); }
-    const std::string& temporaryPath() const { return tempPath_; }
 
-    // Flushes to disk and moves the file into place. Throws OutputExists if the name was taken
+    // Flushes to disk and gives the file its name. Throws OutputExists if the name was taken
     // meanwhile (the other file is left alone), OutputUnwritable on any write failure.
     void commit();
 
@@ -32,30 +33,13 @@ class SafeOutput {
     [[noreturn]] void fail(const std::string& reason) const;
 
   private:
-    struct FileClose {
-        void operator()(std::FILE* f) const noexcept { std::fclose(f); }
-    };
     void discard() noexcept;
     [[noreturn]] void taken() const;  // the final name exists
 
     std::string finalPath_;
-    std::string tempPath_;
-    std::unique_ptr<std::FILE, FileClose> file_;
+    std::string tempPath_;  // empty while the file has no name
+    FilePtr file_;
     bool committed_ = false;
-};
-
-// A nameless scratch file in `folder` (created, then unlinked at once, so nothing is ever
-// left behind); it disappears when closed. Throws ConvertError(OutputUnwritable).
-class ScratchFile {
-  public:
-    explicit ScratchFile(const std::string& folder);
-    std::FILE* file() const { return file_.get(); }
-
-  private:
-    struct FileClose {
-        void operator()(std::FILE* f) const noexcept { std::fclose(f); }
-    };
-    std::unique_ptr<std::FILE, FileClose> file_;
 };
 
 // The folder part of a path ("." when there is none).

@@ -12,6 +12,8 @@ packages=(
   desktop-file-utils appstream shared-mime-info man-db dpkg-dev file
   # the gain-map test lets a reader that is not ours list the images
   libimage-exiftool-perl
+  # tests that mount an exFAT file system through FUSE
+  exfat-fuse exfatprogs
 )
 if [ "${1:-}" = --fuzz ]; then
   packages+=(clang libclang-rt-14-dev)

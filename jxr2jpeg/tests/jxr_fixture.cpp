@@ -86,6 +86,42 @@ struct StreamClose {
     void operator()(WMPStream* p) const noexcept { p->Close(&p); }
 };
 
+// jxrlib's factories and an encoder writing to a file; members go in reverse order.
+struct Encoding {
+    std::unique_ptr<PKFactory, FactoryRelease> factory;
+    std::unique_ptr<PKCodecFactory, CodecFactoryRelease> codecs;
+    std::unique_ptr<PKImageEncode, EncoderRelease> encoder;
+};
+
+bool startEncoding(const std::string& path, CWMIStrCodecParam& scp, Encoding& out) {
+    PKFactory* rawFactory = nullptr;
+    if (Failed(PKCreateFactory(&rawFactory, PK_SDK_VERSION))) {
+        return false;
+    }
+    out.factory.reset(rawFactory);
+    PKCodecFactory* rawCodecs = nullptr;
+    if (Failed(PKCreateCodecFactory(&rawCodecs, WMP_SDK_VERSION))) {
+        return false;
+    }
+    out.codecs.reset(rawCodecs);
+    WMPStream* rawStream = nullptr;
+    if (Failed(out.factory->CreateStreamFromFilename(&rawStream, path.c_str(), "wb"))) {
+        return false;
+    }
+    std::unique_ptr<WMPStream, StreamClose> stream(rawStream);
+    PKImageEncode* rawEncoder = nullptr;
+    if (Failed(out.codecs->CreateCodec(&IID_PKImageWmpEncode,
+                                       reinterpret_cast<void**>(&rawEncoder)))) {
+        return false;
+    }
+    out.encoder.reset(rawEncoder);
+    if (Failed(rawEncoder->Initialize(rawEncoder, stream.get(), &scp, sizeof scp))) {
+        return false;
+    }
+    stream.release();  // the encoder closes it
+    return true;
+}
+
 bool encode(const std::string& path, const JxrFixture& f) {
     const GUID* guid = guidFor(f.format);
     if (guid == nullptr) {
@@ -108,31 +144,11 @@ bool encode(const std::string& path, const JxrFixture& f) {
     scp.uiDefaultQPIndexAlpha = 1;
     scp.bBlackWhite = f.blackIsOne ? TRUE : FALSE;
 
-    PKFactory* rawFactory = nullptr;
-    if (Failed(PKCreateFactory(&rawFactory, PK_SDK_VERSION))) {
+    Encoding encoding;
+    if (!startEncoding(path, scp, encoding)) {
         return false;
     }
-    const std::unique_ptr<PKFactory, FactoryRelease> factory(rawFactory);
-    PKCodecFactory* rawCodecs = nullptr;
-    if (Failed(PKCreateCodecFactory(&rawCodecs, WMP_SDK_VERSION))) {
-        return false;
-    }
-    const std::unique_ptr<PKCodecFactory, CodecFactoryRelease> codecs(rawCodecs);
-    WMPStream* rawStream = nullptr;
-    if (Failed(factory->CreateStreamFromFilename(&rawStream, path.c_str(), "wb"))) {
-        return false;
-    }
-    std::unique_ptr<WMPStream, StreamClose> stream(rawStream);
-    PKImageEncode* rawEncoder = nullptr;
-    if (Failed(codecs->CreateCodec(&IID_PKImageWmpEncode, reinterpret_cast<void**>(&rawEncoder)))) {
-        return false;
-    }
-    const std::unique_ptr<PKImageEncode, EncoderRelease> encoder(rawEncoder);
-    PKImageEncode* e = encoder.get();
-    if (Failed(e->Initialize(e, stream.get(), &scp, sizeof scp))) {
-        return false;
-    }
-    stream.release();  // the encoder closes it
+    PKImageEncode* e = encoding.encoder.get();
     if (scp.uAlphaMode == 2) {
         e->WMP.wmiSCP_Alpha.uiDefaultQPIndex = 1;
     }
@@ -159,7 +175,50 @@ bool encode(const std::string& path, const JxrFixture& f) {
     return !Failed(e->WritePixels(e, f.height, pixels.data(), stride));
 }
 
+struct DecoderRelease {
+    void operator()(PKImageDecode* p) const noexcept { p->Release(&p); }
+};
+
+// Cuts the window out of the coded picture in the compressed domain, as jxrlib's transcoder
+// does: a window that does not fall on macroblock edges is kept as margins in the codestream.
+bool transcodeWindow(const std::string& from, const std::string& to, const JxrFixture& f,
+                     const JxrWindow& w) {
+    CWMIStrCodecParam scp{};
+    Encoding encoding;
+    if (!startEncoding(to, scp, encoding)) {
+        return false;
+    }
+    PKImageDecode* rawDecoder = nullptr;
+    if (Failed(encoding.codecs->CreateDecoderFromFile(from.c_str(), &rawDecoder))) {
+        return false;
+    }
+    const std::unique_ptr<PKImageDecode, DecoderRelease> decoder(rawDecoder);
+    PKImageEncode* e = encoding.encoder.get();
+    CWMTranscodingParam tc{};
+    tc.cLeftX = w.left;
+    tc.cTopY = w.top;
+    tc.cWidth = w.width;
+    tc.cHeight = w.height;
+    tc.bfBitstreamFormat = SPATIAL;
+    tc.sbSubband = SB_ALL;
+    tc.oOrientation = static_cast<ORIENTATION>(f.orientation);
+    return !Failed(e->SetPixelFormat(e, *guidFor(f.format))) &&
+           !Failed(e->SetSize(e, static_cast<I32>(w.width), static_cast<I32>(w.height))) &&
+           !Failed(e->SetResolution(e, 72.0F, 72.0F)) &&
+           !Failed(e->Transcode(e, decoder.get(), &tc));
+}
+
 }  // namespace
+
+bool writeWindowedJxr(const std::string& path, const JxrFixture& f, const JxrWindow& window) {
+    const std::string whole = path + ".whole.jxr";  // jxrlib picks its decoder by extension
+    const bool ok = writeJxr(whole, f) && transcodeWindow(whole, path, f, window);
+    std::remove(whole.c_str());
+    if (!ok) {
+        std::remove(path.c_str());
+    }
+    return ok;
+}
 
 bool writeJxr(const std::string& path, const JxrFixture& f) {
     if (!encode(path, f)) {

@@ -24,6 +24,18 @@ struct JxrFixture {
 // Returns false (and leaves no file) when jxrlib refuses.
 bool writeJxr(const std::string& path, const JxrFixture& fixture);
 
+// A window of a picture, in the picture's pixels.
+struct JxrWindow {
+    std::uint32_t left = 0;
+    std::uint32_t top = 0;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
+
+// Writes the fixture, then keeps only `window` of it by jxrlib's compressed-domain transcode,
+// which stores the picture's margins in the codestream (windowing). False when jxrlib refuses.
+bool writeWindowedJxr(const std::string& path, const JxrFixture& fixture, const JxrWindow& window);
+
 // Bytes per row of a format at a width.
 std::size_t jxrRowBytes(const std::string& format, std::uint32_t width);
 

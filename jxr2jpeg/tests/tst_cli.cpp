@@ -1,5 +1,7 @@
 // Black-box runs of the built program: exit codes, the one stderr line, files never lost.
 #include <signal.h>
+#include <string.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -39,6 +41,19 @@ JxrFixture corners(std::uint32_t w, std::uint32_t h, int orientation = 0) {
         }
     }
     return fx;
+}
+
+// The file with the picture size in its codestream header changed (short header only).
+QByteArray withDeclaredSize(QByteArray file, int width, int height) {
+    const qsizetype image = file.indexOf("WMPHOTO");
+    if (image < 0 || (static_cast<uchar>(file[image + 10]) & 0x80) == 0) {
+        return {};
+    }
+    file[image + 12] = static_cast<char>((width - 1) >> 8);
+    file[image + 13] = static_cast<char>((width - 1) & 0xFF);
+    file[image + 14] = static_cast<char>((height - 1) >> 8);
+    file[image + 15] = static_cast<char>((height - 1) & 0xFF);
+    return file;
 }
 
 // Output colour class at a point: bit 0 = red high, bit 1 = green high.
@@ -135,6 +150,8 @@ class CliTest : public QObject {
         QTest::newRow("decoder crash") << "@crash" << 5 << "damaged";
         // Also from the fuzz target: an EXIF directory that points back at itself.
         QTest::newRow("EXIF directory loop") << "@exifloop" << 5 << "damaged";
+        // The signature is there, so a damaged entry is damage, not another kind of file.
+        QTest::newRow("image offset entry damaged") << "@badentry" << 5 << "damaged";
     }
 
     void refusals() {
@@ -167,23 +184,22 @@ class CliTest : public QObject {
             }
         }
         writeFile(dir_.filePath("orientation.jxr"), orientation);
-        // The bitstream header holds the size: width-1 right after 12 bytes of signature and flags.
-        const qsizetype image = good.indexOf("WMPHOTO");
-        QVERIFY(image > 0);
-        QVERIFY((static_cast<uchar>(good[image + 10]) & 0x80) != 0);  // short header: 16-bit sizes
-        QByteArray wide = good;
-        wide[image + 12] = char(0xFF);
-        wide[image + 13] = char(0xFF);
+        QByteArray badEntry = good;
+        for (int e = 0; e < static_cast<uchar>(good[ifd]); ++e) {
+            const qsizetype at = ifd + 2 + 12 * e;
+            if (static_cast<uchar>(good[at]) == 0xC0 && static_cast<uchar>(good[at + 1]) == 0xBC) {
+                badEntry[at + 4] = 5;  // the image offset, with a count of 5
+            }
+        }
+        writeFile(dir_.filePath("badentry.jxr"), badEntry);
+        const QByteArray wide = withDeclaredSize(good, 0x10000, 24);
+        QVERIFY(!wide.isEmpty());
         writeFile(dir_.filePath("wide.jxr"), wide);
-        QByteArray implausible = good;
-        implausible[image + 12] = char(0xEA);
-        implausible[image + 13] = char(0x5F);
-        implausible[image + 14] = char(0xEA);
-        implausible[image + 15] = char(0x5F);
-        writeFile(dir_.filePath("implausible.jxr"), implausible);
+        writeFile(dir_.filePath("implausible.jxr"), withDeclaredSize(good, 0x5FEB, 0x5FEB));
 
         input.replace("@dir", dir_.path());
-        for (const char* name : {"text", "empty", "half", "orientation", "wide", "implausible"}) {
+        for (const char* name :
+             {"text", "empty", "half", "orientation", "wide", "implausible", "badentry"}) {
             input.replace(QString("@") + name, dir_.filePath(QString(name) + ".jxr"));
         }
         input.replace("@crash", QStringLiteral(CONVERTER_TEST_DATA_DIR "/decoder-crash.jxr"));
@@ -200,6 +216,88 @@ class CliTest : public QObject {
         QVERIFY(QDir(dir_.path())
                     .entryList({".vantrel-convert-*"}, QDir::Hidden | QDir::Files)
                     .isEmpty());
+    }
+
+    // Headers that promise far more than the data holds: nothing is allocated for the promise,
+    // and the decode stops once the data has run out.
+    void promisesTheDataCannotKeep_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("turned, 32000 x 32000")
+            << "kimageformats__read__orientation6.jxr" << 32000 << 32000;
+        QTest::newRow("HDR, 65500 x 20000")
+            << "hdrimageviewer__Jxr_HdrXboxOne_1025px.jxr" << 65500 << 20000;
+    }
+
+    void promisesTheDataCannotKeep() {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the address space limit below does not work with the address sanitizer");
+#else
+        QFETCH(QString, file);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        const QByteArray inflated =
+            withDeclaredSize(readBytes(testDataFile(file.toUtf8().constData())), width, height);
+        QVERIFY(!inflated.isEmpty());
+        const QString in = dir_.filePath("inflated.jxr");
+        writeFile(in, inflated);
+        const QString out = dir_.filePath("inflated.jpg");
+        const RunResult r = runConverter(guiArgs(in, out), std::uint64_t{1} << 30);
+        QCOMPARE(r.exitCode, 5);
+        QVERIFY2(r.err.contains("damaged"), r.err.constData());
+        QVERIFY(!QFile::exists(out));
+#endif
+    }
+
+    // An intact picture with one damaged optional entry converts; the entry is left out of the
+    // JPEG. The entry is made from the horizontal resolution entry, which the decode can spare.
+    void damagedOptionalEntryIsDropped_data() {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<quint32>("count");
+        QTest::addColumn<quint32>("value");
+        QTest::newRow("Software of another type") << 0x0131 << 11 << 1U << 0U;
+        QTest::newRow("HostComputer past the end") << 0x013C << 2 << 1000U << 0xFFFFFF00U;
+        QTest::newRow("Artist without its terminator") << 0x013B << 2 << 4U << 0x41414141U;
+        QTest::newRow("Caption of odd length") << 0x9C9B << 1 << 3U << 0x00414141U;
+    }
+
+    void damagedOptionalEntryIsDropped() {
+        QFETCH(int, tag);
+        QFETCH(int, type);
+        QFETCH(quint32, count);
+        QFETCH(quint32, value);
+        QByteArray file = readBytes(good_);
+        const qsizetype ifd = static_cast<uchar>(file[4]) | (static_cast<uchar>(file[5]) << 8);
+        const auto put = [&](qsizetype at, quint32 v, int bytes) {
+            for (int i = 0; i < bytes; ++i) {
+                file[at + i] = static_cast<char>(v >> (8 * i));
+            }
+        };
+        bool patched = false;
+        for (int e = 0; e < static_cast<uchar>(file[ifd]); ++e) {
+            const qsizetype at = ifd + 2 + 12 * e;
+            if (static_cast<uchar>(file[at]) == 0x82 && static_cast<uchar>(file[at + 1]) == 0xBC) {
+                put(at, static_cast<quint32>(tag), 2);
+                put(at + 2, static_cast<quint32>(type), 2);
+                put(at + 4, count, 4);
+                put(at + 8, value, 4);
+                patched = true;
+            }
+        }
+        QVERIFY(patched);
+        const QString in = dir_.filePath("optional.jxr");
+        writeFile(in, file);
+        const QString out = dir_.filePath("optional.jpg");
+        QFile::remove(out);
+        const RunResult r = runConverter(guiArgs(in, out));
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        const DecodedJpeg j = readJpeg(out);
+        QVERIFY(j.ok);
+        for (const auto& [n, payload] : j.markers) {
+            QVERIFY2(n != 1 || !payload.startsWith("Exif"), "the damaged entry went into the JPEG");
+        }
     }
 
     void existingOutputIsLeftAlone() {
@@ -279,18 +377,26 @@ class CliTest : public QObject {
 
     void orientations_data() {
         QTest::addColumn<int>("orientation");
+        QTest::addColumn<bool>("smallStrips");
         for (int o = 0; o < 8; ++o) {
-            QTest::newRow(qPrintable(QString("orientation %1").arg(o))) << o;
+            QTest::newRow(qPrintable(QString("orientation %1").arg(o))) << o << false;
+            // The turned picture is read back from its scratch file one row or column a time.
+            QTest::newRow(qPrintable(QString("orientation %1, strips of one").arg(o))) << o << true;
         }
     }
 
     // jxrlib's order: rotate 90 degrees clockwise first (bit 4), then flip H (2) and V (1).
     void orientations() {
         QFETCH(int, orientation);
+        QFETCH(bool, smallStrips);
         const QString in = dir_.filePath(QString("o%1.jxr").arg(orientation));
         QVERIFY(writeJxr(in.toStdString(), corners(48, 32, orientation)));
-        const QString out = in + ".jpg";
-        QCOMPARE(runConverter(guiArgs(in, out, 95)).exitCode, 0);
+        const QString out = in + (smallStrips ? "-strips.jpg" : ".jpg");
+        QStringList args = guiArgs(in, out, 95);
+        if (smallStrips) {
+            args = QStringList{"--memory-budget", "0"} + args;
+        }
+        QCOMPARE(runConverter(args).exitCode, 0);
         const DecodedJpeg j = readJpeg(out);
         QVERIFY(j.ok);
         const bool rotate = (orientation & 4) != 0;
@@ -313,6 +419,35 @@ class CliTest : public QObject {
             const int ox = static_cast<int>(fx * j.width);
             const int oy = static_cast<int>(fy * j.height);
             QCOMPARE(classAt(j, ox, oy), expectedClass(ox, oy));
+        }
+    }
+
+    // A codestream that keeps margins around its picture (windowing) is converted at the size
+    // shown, with the margins left out.
+    void windowedPicture_data() {
+        QTest::addColumn<int>("orientation");
+        QTest::newRow("upright") << 0;
+        QTest::newRow("turned") << 4;
+    }
+
+    void windowedPicture() {
+        QFETCH(int, orientation);
+        const QString in = dir_.filePath(QString("window%1.jxr").arg(orientation));
+        const JxrWindow window{5, 3, 30, 20};
+        QVERIFY(writeWindowedJxr(in.toStdString(), corners(48, 32, orientation), window));
+        const QString out = in + ".jpg";
+        const RunResult r = runConverter(guiArgs(in, out, 95));
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        const DecodedJpeg j = readJpeg(out);
+        QVERIFY(j.ok);
+        const bool turned = orientation == 4;
+        QCOMPARE(j.width, turned ? 20 : 30);
+        QCOMPARE(j.height, turned ? 30 : 20);
+        // Stored quadrant edges fall at x = 24 - 5 and y = 16 - 3 inside the window.
+        for (const auto& [x, y] : {std::pair{2, 2}, {25, 2}, {2, 17}, {25, 17}}) {
+            const int expected = (x >= 19 ? 1 : 0) | (y >= 13 ? 2 : 0);
+            // Turned clockwise: stored (x, y) shows at (height - 1 - y, x).
+            QCOMPARE(turned ? classAt(j, 19 - y, x) : classAt(j, x, y), expected);
         }
     }
 
@@ -347,36 +482,22 @@ class CliTest : public QObject {
 
     void interruptedRunLeavesNothing_data() {
         QTest::addColumn<int>("signal");
-        QTest::newRow("SIGTERM") << SIGTERM;
-        QTest::newRow("SIGINT") << SIGINT;
-        QTest::newRow("SIGHUP") << SIGHUP;
+        for (const int sig : {SIGTERM, SIGINT, SIGHUP, SIGKILL, SIGQUIT, SIGPIPE, SIGXFSZ}) {
+            QTest::newRow(strsignal(sig)) << sig;
+        }
     }
 
+    // The output has no name until it is complete, so even SIGKILL leaves nothing behind.
     void interruptedRunLeavesNothing() {
         QFETCH(int, signal);
-        const QString in = dir_.filePath("large.jxr");
-        if (!QFile::exists(in)) {
-            JxrFixture fx;
-            fx.format = "24bppRGB";
-            fx.width = 4000;
-            fx.height = 3000;
-            fx.quantization = 40;
-            fx.pixels.resize(std::size_t{fx.width} * fx.height * 3);
-            for (std::size_t i = 0; i < fx.pixels.size(); ++i) {
-                fx.pixels[i] = static_cast<std::uint8_t>((i * 7) / 3000);
-            }
-            QVERIFY(writeJxr(in.toStdString(), fx));
-        }
+        const QString in = largePicture();
         QDir folder(dir_.filePath("interrupted"));
         QVERIFY(folder.removeRecursively() && folder.mkpath("."));
         const QString out = folder.filePath("out.jpg");
         QProcess process;
         process.start(converterProgram(), guiArgs(in, out));
         QVERIFY(process.waitForStarted());
-        while (process.state() == QProcess::Running &&
-               folder.entryList(QDir::Hidden | QDir::Files).isEmpty()) {
-            QThread::usleep(200);
-        }
+        QThread::msleep(60);
         ::kill(static_cast<pid_t>(process.processId()), signal);
         QVERIFY(process.waitForFinished(60000));
         if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) {
@@ -388,7 +509,45 @@ class CliTest : public QObject {
                  QStringList());
     }
 
+    // Opening a FIFO for reading would wait for a writer; it is refused at once instead.
+    void fifoInputIsRefused() {
+        const QString fifo = dir_.filePath("pipe.jxr");
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        const QString out = dir_.filePath("pipe.jpg");
+        const RunResult r = runConverter(guiArgs(fifo, out));
+        QCOMPARE(r.exitCode, 3);
+        QVERIFY2(r.err.contains("not a regular file"), r.err.constData());
+        QVERIFY(!QFile::exists(out));
+        QFile::remove(fifo);
+    }
+
+    // Only "/" separates folders here; "\" is part of the name.
+    void backslashIsPartOfTheName() {
+        const QString out = dir_.filePath("back\\slash.jpg");
+        QCOMPARE(runConverter(guiArgs(good_, out)).exitCode, 0);
+        QVERIFY(readJpeg(out).ok);
+        QFile::remove(out);
+    }
+
   private:
+    // A picture that takes a while to convert.
+    QString largePicture() {
+        const QString in = dir_.filePath("large.jxr");
+        if (!QFile::exists(in)) {
+            JxrFixture fx;
+            fx.format = "24bppRGB";
+            fx.width = 4000;
+            fx.height = 3000;
+            fx.quantization = 40;
+            fx.pixels.resize(std::size_t{fx.width} * fx.height * 3);
+            for (std::size_t i = 0; i < fx.pixels.size(); ++i) {
+                fx.pixels[i] = static_cast<std::uint8_t>((i * 7) / 3000);
+            }
+            writeJxr(in.toStdString(), fx);
+        }
+        return in;
+    }
+
     QTemporaryDir dir_;
     QString good_;
 };
