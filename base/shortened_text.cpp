@@ -126,9 +126,24 @@ QString ShortenInMiddle(const QString& text, int width, const TextWidth& widthOf
 }
 
 QStringList ShortenDistinct(const QStringList& texts, int width, const TextWidth& widthOf) {
-    QStringList shown;
+    return ShortenDistinct(texts, QList<int>(texts.size(), width), widthOf);
+}
+
+QStringList ShortenDistinct(const QStringList& texts, const QList<int>& ownWidths,
+                            const TextWidth& widthOf) {
+    // The same text is shown alike wherever it stands: in the narrowest of its widths.
+    QHash<QString, int> narrowest;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const auto it = narrowest.constFind(texts[i]);
+        narrowest[texts[i]] = it == narrowest.cend() ? ownWidths[i] : std::min(*it, ownWidths[i]);
+    }
+    QList<int> widths;
     for (const QString& t : texts) {
-        shown << ShortenInMiddle(t, width, widthOf);
+        widths << narrowest.value(t);
+    }
+    QStringList shown;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        shown << ShortenInMiddle(texts[i], widths[i], widthOf);
     }
     constexpr int kRounds = 3;
     for (int round = 0; round < kRounds; ++round) {
@@ -138,7 +153,7 @@ QStringList ShortenDistinct(const QStringList& texts, int width, const TextWidth
         }
         for (const QList<qsizetype>& group : groups) {
             for (const qsizetype i : group) {
-                if (auto telling = TellingShape(texts, group, i, width, widthOf)) {
+                if (auto telling = TellingShape(texts, group, i, widths[i], widthOf)) {
                     shown[i] = *telling;
                 }
             }
@@ -158,7 +173,7 @@ QStringList ShortenDistinct(const QStringList& texts, int width, const TextWidth
                 }
                 if (const int number = numbers.value(texts[i]); number > 0) {
                     const QString mark = QStringLiteral(" (%1)").arg(number);
-                    shown[i] = ShortenInMiddle(texts[i], width - widthOf(mark), widthOf) + mark;
+                    shown[i] = ShortenInMiddle(texts[i], widths[i] - widthOf(mark), widthOf) + mark;
                 }
             }
         }

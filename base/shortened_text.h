@@ -26,5 +26,9 @@ QString ShortenInMiddle(const QString& text, int width, const TextWidth& widthOf
 // when shortened: where the plain shortening would make two alike, the part that tells them
 // apart is kept instead, and as a last resort a number " (2)", " (3)" ... is added.
 QStringList ShortenDistinct(const QStringList& texts, int width, const TextWidth& widthOf);
+// The same with a width of its own for each text; a text that stands more than once is
+// shortened alike everywhere, to the narrowest of its widths.
+QStringList ShortenDistinct(const QStringList& texts, const QList<int>& widths,
+                            const TextWidth& widthOf);
 
 }  // namespace vantrel

@@ -4,9 +4,10 @@
 
 namespace vantrel {
 
-// The text as it may be shown on one line: each control character becomes a visible sign
-// (U+2400 pictures for C0 and DEL, "<U+XXXX>" for the rest), and so do the characters that
-// break a line or turn the direction of what follows. Other text is unchanged.
+// The text as it may be shown on one line in any font: each character that would break the
+// line, turn the direction of what follows, or show as nothing is written as an escape, "\n",
+// "\r", "\t", "\xNN" for other control codes and for a lone surrogate standing for a byte
+// (U+DC80 + byte), "\uXXXX" for the rest. Other text is unchanged.
 QString VisibleText(const QString& text);
 
 }  // namespace vantrel

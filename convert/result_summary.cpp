@@ -34,13 +34,15 @@ QString WithoutNames(const QString& message, const QString& sourcePath) {
         problemOf(message.toStdString(), {kConverterProgramName, kConverterFileName, path, name}));
 }
 
-// The output's folder is the one the user chose or the source's own: its name says enough.
-QString WithOutputNamed(const QString& problem, const QString& outputPath) {
+// The output is the source's name with ".jpg", in the folder the user chose or the source's
+// own: naming it again would only crowd the line.
+QString WithoutOutputPath(const QString& problem, const QString& outputPath) {
     if (outputPath.isEmpty()) {
         return problem;
     }
     const QString asWritten = QString::fromStdString(printableText(outputPath.toStdString()));
     QString shorter = problem;
+    shorter.replace(QLatin1Char(' ') + asWritten, QString());
     return shorter.replace(asWritten, FileNameOf(outputPath));
 }
 
@@ -67,7 +69,7 @@ QString ConverterReason(const FileOutcome& outcome, const QString& sourcePath,
         return QString::fromLatin1(kReasonStoppedUnexpectedly);
     }
     const QString problem =
-        WithOutputNamed(WithoutNames(FirstLine(outcome.errorOutput), sourcePath), outputPath);
+        WithoutOutputPath(WithoutNames(FirstLine(outcome.errorOutput), sourcePath), outputPath);
     if (problem.isEmpty() || SpeaksOfTheCommandLine(problem)) {
         return QString::fromLatin1(exitCodeMessage(static_cast<ExitCode>(status)));
     }
@@ -152,14 +154,14 @@ QString DoneText(int fileCount, const QList<FailedFile>& failures, const TextRoo
     }
     // A name gets what its reason leaves of the line, but never less than a third of it.
     const QString separator = QStringLiteral(" - ");
-    int nameRoom = room.width;
     QStringList reasons;
+    QList<int> nameRooms;
     for (qsizetype i = 0; i < listed; ++i) {
         reasons << VisibleText(failures[i].reason);
-        const int left = room.width - room.widthOf(separator + reasons.last());
-        nameRoom = std::min(nameRoom, std::max(left, room.width / 3));
+        nameRooms << std::max(room.width - room.widthOf(separator + reasons.last()),
+                              room.width / 3);
     }
-    const QStringList shown = ShortenDistinct(names, nameRoom, room.widthOf);
+    const QStringList shown = ShortenDistinct(names, nameRooms, room.widthOf);
     for (qsizetype i = 0; i < listed; ++i) {
         const QString lead = shown[i] + separator;
         text += QLatin1Char('\r') + lead +

@@ -24,8 +24,8 @@ inline constexpr char kReasonNotAccepted[] = "the converter could not be given t
 
 // Empty when the file was converted (exit status 0 and the output is there); otherwise the
 // reason the user reads. It is the converter's own message without the names it starts with
-// and with the output named by its file name alone; the converter's command-line wording
-// never reaches the user.
+// and without the output's path; the converter's command-line wording never reaches the
+// user.
 std::optional<QString> FailureReason(const FileOutcome& outcome, const QString& sourcePath,
                                      const QString& outputPath);
 

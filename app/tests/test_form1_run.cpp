@@ -274,7 +274,7 @@ class TestConversionRun : public QObject {
             "Done.\r\r3 of 4 files were not converted:\rmissing.jxr - " +
             folders.ConverterMessage(missing, scratch) + "\rbad.jxr - " +
             folders.ConverterMessage(damaged, scratch) + "\rpresent.jxr - " +
-            folders.ConverterMessage(present, presentOutput).replace(presentOutput, "present.jpg");
+            folders.ConverterMessage(present, presentOutput).replace(" " + presentOutput, "");
         QCOMPARE(MessageTexts(h.prompts), QStringList{expected});
         QVERIFY(!expected.contains(folders.src()));
         QVERIFY(!expected.contains(folders.out()));

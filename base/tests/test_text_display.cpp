@@ -25,21 +25,23 @@ class TestTextDisplay : public QObject {
         QTest::addColumn<QString>("shown");
         QTest::newRow("plain") << "Holiday 2024.jxr"
                                << "Holiday 2024.jxr";
-        QTest::newRow("line feed and return")
-            << "a\nb\rc.jxr" << QString("a") + QChar(0x240A) + "b" + QChar(0x240D) + "c.jxr";
-        QTest::newRow("tab, NUL, DEL")
-            << QString("t\tn") + QChar(0) + "d" + QChar(0x7F)
-            << QString("t") + QChar(0x2409) + "n" + QChar(0x2400) + "d" + QChar(0x2421);
+        QTest::newRow("line feed, return, tab") << "a\nb\rc\td.jxr"
+                                                << "a\\nb\\rc\\td.jxr";
+        QTest::newRow("NUL, escape, DEL") << QString("n") + QChar(0) + "e\x1B" + "d\x7F"
+                                          << "n\\x00e\\x1Bd\\x7F";
         QTest::newRow("C1 next line") << QString("a") + QChar(0x85) + "b"
-                                      << "a<U+0085>b";
+                                      << "a\\x85b";
         QTest::newRow("line separator") << QString("a") + QChar(0x2028) + "b"
-                                        << "a<U+2028>b";
+                                        << "a\\u2028b";
         QTest::newRow("right-to-left override") << QString("x") + QChar(0x202E) + "gpj.jxr"
-                                                << "x<U+202E>gpj.jxr";
-        QTest::newRow("accents and CJK kept")
-            << QString::fromUtf8("été 写真.jxr") << QString::fromUtf8("été 写真.jxr");
-        const QString lone = QString("a") + QChar(0xDC80) + "b";
-        QTest::newRow("lone surrogate kept") << lone << lone;
+                                                << "x\\u202Egpj.jxr";
+        QTest::newRow("byte kept as a lone surrogate") << QString("a") + QChar(0xDCE9) + "b"
+                                                       << "a\\xE9b";
+        QTest::newRow("other lone surrogate") << QString("a") + QChar(0xD800) + "b"
+                                              << "a\\uD800b";
+        QTest::newRow("accents, CJK, emoji kept")
+            << QString::fromUtf8("été 写真 \xF0\x9F\x8C\x85.jxr")
+            << QString::fromUtf8("été 写真 \xF0\x9F\x8C\x85.jxr");
     }
     void visibleTextShowsWhatWouldBreakOrTurnALine() {
         QFETCH(QString, text);
@@ -87,7 +89,8 @@ class TestTextDisplay : public QObject {
     void shortenDistinctKeepsWhatTellsTextsApart() {
         QFETCH(QStringList, texts);
         QFETCH(int, width);
-        VerifyDistinctAndFitting(texts, ShortenDistinct(texts, width, Units), width);
+        VerifyDistinctAndFitting(texts, ShortenDistinct(texts, width, Units),
+                                 QList<int>(texts.size(), width));
     }
 
     // Long texts over a two-letter alphabet collide as often as texts can.
@@ -95,6 +98,7 @@ class TestTextDisplay : public QObject {
         QRandomGenerator random(20261213);
         for (int round = 0; round < 200; ++round) {
             QStringList texts;
+            QList<int> widths;  // each text its own, as lines with reasons of different length
             const int count = random.bounded(2, 8);
             for (int i = 0; i < count; ++i) {
                 QString t;
@@ -103,12 +107,12 @@ class TestTextDisplay : public QObject {
                     t += random.bounded(8) == 0 ? 'b' : 'a';
                 }
                 texts << t;
+                widths << random.bounded(6, 16);
             }
-            const int width = random.bounded(6, 16);
-            const QStringList shown = ShortenDistinct(texts, width, Units);
-            VerifyDistinctAndFitting(texts, shown, width);
+            const QStringList shown = ShortenDistinct(texts, widths, Units);
+            VerifyDistinctAndFitting(texts, shown, widths);
             if (QTest::currentTestFailed()) {
-                qWarning() << texts << width << shown;
+                qWarning() << texts << widths << shown;
                 return;
             }
         }
@@ -116,10 +120,10 @@ class TestTextDisplay : public QObject {
 
   private:
     static void VerifyDistinctAndFitting(const QStringList& texts, const QStringList& shown,
-                                         int width) {
+                                         const QList<int>& widths) {
         QCOMPARE(shown.size(), texts.size());
         for (qsizetype i = 0; i < texts.size(); ++i) {
-            QVERIFY2(Units(shown[i]) <= width, qPrintable(shown[i]));
+            QVERIFY2(Units(shown[i]) <= widths[i], qPrintable(shown[i]));
             for (qsizetype j = 0; j < i; ++j) {
                 QCOMPARE(shown[i] == shown[j], texts[i] == texts[j]);
             }

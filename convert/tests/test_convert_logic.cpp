@@ -218,19 +218,19 @@ class TestConvertLogic : public QObject {
                                      << true << out << "the output exists";
         QTest::newRow("other text kept verbatim") << true << false << 5 << "\nodd: a: b\nmore\n"
                                                   << false << out << "odd: a: b";
-        // The output's folder is the user's choice or the source's own; its name is enough.
+        // The output is the source's name in a folder the user knows: its path is left out.
         QTest::newRow("already exists")
             << true << false << 6
             << "/p/a.jxr: the output file /out/a.jpg already exists and was left as it is\n"
-            << true << out << "the output file a.jpg already exists and was left as it is";
+            << true << out << "the output file already exists and was left as it is";
         QTest::newRow("cannot be written")
             << true << false << 7
             << "/p/a.jxr: the output file /out/a.jpg cannot be written (No space left on device)"
-            << false << out << "the output file a.jpg cannot be written (No space left on device)";
+            << false << out << "the output file cannot be written (No space left on device)";
         QTest::newRow("output name with a line feed")
             << true << false << 6 << "/p/a.jxr: the output file /out/a?b.jpg already exists\n"
             << true << "/out/a\nb.jpg"
-            << "the output file a\nb.jpg already exists";
+            << "the output file already exists";
         // Words for someone typing the converter's command line never reach the window.
         QTest::newRow("no output named")
             << true << false << 2
@@ -314,14 +314,12 @@ class TestConvertLogic : public QObject {
         QVERIFY(shown[0] != shown[1]);
         QCOMPARE(shown[2], "a/x/same.jxr - " + reason);
         QCOMPARE(shown[3], "b/x/same.jxr - " + reason);
-        QCOMPARE(shown[4], "new" + QString(QChar(0x240A)) + "line" + QChar(0x2409) +
-                               "and tab.jxr - " + reason);
+        QCOMPARE(shown[4], "new\\nline\\tand tab.jxr - " + reason);
         QCOMPARE(shown[5], "short.jxr - " + reason);
         const QStringList details = FailureDetails(failures).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(details.size(), failures.size());
         QCOMPARE(details[1], stem + "0002-edited.jxr - " + reason);
-        QCOMPARE(details[4], "/c/new" + QString(QChar(0x240A)) + "line" + QChar(0x2409) +
-                                 "and tab.jxr - " + reason);
+        QCOMPARE(details[4], "/c/new\\nline\\tand tab.jxr - " + reason);
     }
 
     // The bar shortens only the file name; the words before it and the counter stay whole.
