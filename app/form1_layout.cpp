@@ -8,6 +8,7 @@
 #include <QSlider>
 #include <QTreeWidget>
 
+#include "app/caption_frame.h"
 #include "app/form1.h"
 #include "app/progress_bar.h"
 #include "app/twips.h"
@@ -48,8 +49,11 @@ void Form1::CreateControls() {
     setWindowTitle(QStringLiteral("Form1"));
     setFixedSize(Px(8040), Px(8115));
     setFont(ArialBold(9));
+    // White with its own text colours: a dark theme's light text would vanish on it.
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, Qt::black);
+    white.setColor(QPalette::Disabled, QPalette::WindowText, Qt::darkGray);
     setPalette(white);
     setAutoFillBackground(true);
 
@@ -71,6 +75,7 @@ void Form1::CreateControls() {
     ListView1->viewport()->setAcceptDrops(true);
     ListView1->header()->setStretchLastSection(false);
     ListView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    ListView1->setAccessibleName(QStringLiteral("Files to convert"));
     ListView1->setToolTip(QStringLiteral(
         "Drag and drop files here. Double-click item to remove it. Move | line to right and out "
         "of window to reveal full names."));
@@ -82,7 +87,7 @@ void Form1::CreateControls() {
     PushButton7 =
         MakeButton(this, "PushButton7", "Load Sample/Example Files", 4080, 3760, 3840, 405);
 
-    Frame1 = new QGroupBox(QStringLiteral("JPEG Image Quality"), this);
+    Frame1 = new CaptionFrame(QStringLiteral("JPEG Image Quality"), this);
     Place(Frame1, "Frame1", 120, 4220, 7800, 885);
     Slider1 = new QSlider(Qt::Horizontal, Frame1);
     Place(Slider1, "Slider1", 120, 240, 7560, 540);
@@ -93,7 +98,7 @@ void Form1::CreateControls() {
     Slider1->setTickInterval(5);
     Slider1->setValue(kDefaultQuality);
 
-    Frame2 = new QGroupBox(QStringLiteral("Save Option"), this);
+    Frame2 = new CaptionFrame(QStringLiteral("Save Option"), this);
     Place(Frame2, "Frame2", 120, 5145, 7800, 1815);
     Option1 = new QRadioButton(QStringLiteral("Save results to this folder:"), Frame2);
     Place(Option1, "Option1", 240, 300, 3615, 255);
@@ -102,7 +107,9 @@ void Form1::CreateControls() {
     Place(Frame3, "Frame3", 480, 510, 6840, 810);
     Text1 = new QLineEdit(Frame3);
     Place(Text1, "Text1", 240, 300, 5670, 345);
+    Text1->setAccessibleName(QStringLiteral("Output folder"));
     PushButton9 = MakeButton(Frame3, "PushButton9", "...", 6000, 300, 600, 345);
+    PushButton9->setAccessibleName(QStringLiteral("Choose output folder"));
     Option2 = new QRadioButton(QStringLiteral("Save results in folder of original file"), Frame2);
     Place(Option2, "Option2", 240, 1410, 3615, 255);
 

@@ -35,9 +35,17 @@ bool Form1::RouteListEvent(QObject* watched, QEvent* event) {
         return false;
     }
     switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            ListView1_MouseDown(static_cast<QMouseEvent*>(event)->button());
+        case QEvent::MouseButtonPress: {
+            const auto* press = static_cast<QMouseEvent*>(event);
+            ListView1_MouseDown(press->button());
+            // The list would clear its selection on a press below the rows; the selected row
+            // stays selected, so a double-click or Delete there still removes it.
+            if (ListView1->itemAt(press->position().toPoint()) == nullptr) {
+                ListView1->setFocus(Qt::MouseFocusReason);
+                return true;
+            }
             return false;
+        }
         case QEvent::MouseMove: {
             const auto* move = static_cast<QMouseEvent*>(event);
             ListView1_MouseMove(move->buttons(), move->position().toPoint());

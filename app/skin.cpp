@@ -33,9 +33,13 @@ void SkinFramework::ApplyWindow(QWidget* window) const {
 
 namespace {
 
+// The button face comes with the button's text colour, which the theme made to go with it.
 void PaintButtonFace(QWidget* w) {
     QPalette p = w->palette();
-    p.setColor(QPalette::Window, w->palette().color(QPalette::Button));
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(group, QPalette::Window, p.color(group, QPalette::Button));
+        p.setColor(group, QPalette::WindowText, p.color(group, QPalette::ButtonText));
+    }
     w->setPalette(p);
     w->setAutoFillBackground(true);
 }

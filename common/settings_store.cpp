@@ -1,12 +1,14 @@
 #include "common/settings_store.h"
 
 #include <QSettings>
+#include <QStringList>
 #include <cmath>
 #include <limits>
 #include <optional>
 
 #include "base/app_error.h"
 #include "base/path_style.h"
+#include "common/file_helpers.h"
 #include "jxr2jpeg/converter_defaults.h"
 #include "platform/known_folders.h"
 
@@ -54,7 +56,7 @@ struct SettingEntry {
 
 // Every stored key with its default, in one place.
 constexpr SettingEntry kSettings[] = {
-    {Setting::Text1, "Text1", [] { return SettingDefault(DesktopFolderPath()); }},
+    {Setting::Text1, "Text1", [] { return SettingDefault(DefaultOutputFolderPath()); }},
     {Setting::Slider1, "Slider1", [] { return SettingDefault(kDefaultQuality); }},
     {Setting::Option1, "Option1", [] { return SettingDefault(1); }},
     {Setting::Option2, "Option2", [] { return SettingDefault(0); }},
@@ -92,13 +94,24 @@ void WriteSetting(Setting key, const QString& value) {
     WriteSetting(SettingKey(key), value);
 }
 
-QString DesktopFolderPath() {
-    const QString desktop = DesktopFolder();
-    if (desktop.isEmpty()) {
+QString DefaultOutputFolderPath() {
+    const QStringList candidates = {DesktopFolder(), PicturesFolder(), HomeFolder()};
+    QString chosen;
+    for (const QString& folder : candidates) {
+        if (!folder.isEmpty() && FolderExists(folder)) {
+            chosen = folder;
+            break;
+        }
+    }
+    // None there: the desktop all the same; the run says that the folder does not exist.
+    for (auto it = candidates.begin(); chosen.isEmpty() && it != candidates.end(); ++it) {
+        chosen = *it;
+    }
+    if (chosen.isEmpty()) {
         throw AppError(QStringLiteral("The desktop folder could not be found."),
                        errnum::kPathNotFound);
     }
-    return desktop.endsWith(kSeparator) ? desktop : desktop + kSeparator;
+    return chosen.endsWith(kSeparator) ? chosen : chosen + kSeparator;
 }
 
 QString ReadSetting(const QString& key, const SettingDefault& fallback) {

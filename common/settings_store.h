@@ -27,7 +27,7 @@ enum class Setting {
 // The key's name in the store.
 QString SettingKey(Setting key);
 
-// The key's default: the desktop folder for Text1 (raises AppError when there is none), the
+// The key's default: DefaultOutputFolderPath for Text1 (raises AppError when there is none), the
 // default quality for Slider1, True for Option1, "jxr" for Extension, empty text for the rest.
 // Worked out at every read, as the readers always did, even when the key is stored.
 SettingDefault SettingDefaultOf(Setting key);
@@ -39,8 +39,10 @@ QString ReadSetting(Setting key);
 void WriteSetting(const QString& key, const QString& value);
 void WriteSetting(Setting key, const QString& value);
 
-// The desktop folder with one trailing separator. Raises AppError when there is none.
-QString DesktopFolderPath();
+// Where results go until the user chooses: the desktop folder when it exists, else the
+// pictures folder, else the home folder (the desktop when none of them exists), with one
+// trailing separator. Raises AppError when the system names none of them.
+QString DefaultOutputFolderPath();
 
 // Conversions of stored texts; each raises AppError ("Type mismatch") on text that does not
 // convert. Whole numbers round halves to even; Booleans take "True", "False" or any number.

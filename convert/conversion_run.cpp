@@ -24,6 +24,20 @@ void ShowPlainMessage(RunWindow& window, Prompts& prompts, const QString& text) 
                     MessageButtons::Ok);
 }
 
+// "Done.", or with files not converted a summary that fits the screen and, below it, the
+// details of every such file.
+void ShowDone(RunWindow& window, Prompts& prompts, int fileCount,
+              const QList<FailedFile>& failures) {
+    if (failures.isEmpty()) {
+        ShowPlainMessage(window, prompts, DoneText(fileCount, failures, {}));
+        return;
+    }
+    QWidget* owner = window.MessageOwner();
+    prompts.MessageWithDetails(owner, ApplicationTitle(),
+                               DoneText(fileCount, failures, prompts.MessageLineRoom(owner)),
+                               FailureDetails(failures));
+}
+
 // Runs the converter on one file and learns how it ended; the display counts the wait.
 FileOutcome ConvertOne(const ConverterCopy& converter, const Command& command,
                        const QString& outputPath, ProgressDisplay& display, int rowCount) {
@@ -58,8 +72,7 @@ void ConvertListedFiles(RunWindow& window, Prompts& prompts, ReportingProcedure&
         QString sourcePath;
         proc.Step(120, [&] { sourcePath = window.RowText(i - 1); });
         proc.Step(122, [&] { bar.setValue(ProgressValue(i, window.RowCount())); });
-        proc.Step(124,
-                  [&] { bar.SetText(QStringLiteral("Processing: ") + FileNameOf(sourcePath)); });
+        proc.Step(124, [&] { bar.SetText(ProcessingText(FileNameOf(sourcePath))); });
         proc.Step(126, [] { YieldToMessageLoop(); });
         proc.Step(128, [&] { window.SetBusy(true); });
         if (proc.Test(130, [&] { return window.SaveToChosenFolder(); })) {
@@ -75,8 +88,8 @@ void ConvertListedFiles(RunWindow& window, Prompts& prompts, ReportingProcedure&
         proc.Step(140, [&] {
             outcome = ConvertOne(converter, command, outputPath, bar, window.RowCount());
         });
-        if (const auto reason = FailureReason(outcome, sourcePath)) {
-            failures.append({FileNameOf(sourcePath), *reason});
+        if (const auto reason = FailureReason(outcome, sourcePath, outputPath)) {
+            failures.append({sourcePath, *reason});
         }
     }
 
@@ -84,7 +97,7 @@ void ConvertListedFiles(RunWindow& window, Prompts& prompts, ReportingProcedure&
     proc.Step(146, [&] { window.SetBusy(false); });
     proc.Step(148, [&] { bar.setValue(0); });
     proc.Step(150, [&] { bar.SetText(QStringLiteral("Progress Bar")); });
-    proc.Step(152, [&] { ShowPlainMessage(window, prompts, DoneText(n, failures)); });
+    proc.Step(152, [&] { ShowDone(window, prompts, n, failures); });
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include "convert/result_summary.h"
 
+#include <QHash>
 #include <QStringList>
+#include <algorithm>
 
 #include "base/paths.h"
+#include "base/visible_text.h"
 #include "convert/command_line.h"
+#include "jxr2jpeg/exit_codes.h"
 #include "jxr2jpeg/message_line.h"
 
 namespace vantrel {
@@ -30,9 +34,93 @@ QString WithoutNames(const QString& message, const QString& sourcePath) {
         problemOf(message.toStdString(), {kConverterProgramName, kConverterFileName, path, name}));
 }
 
+// The output is the source's name with ".jpg", in the folder the user chose or the source's
+// own: naming it again would only crowd the line.
+QString WithoutOutputPath(const QString& problem, const QString& outputPath) {
+    if (outputPath.isEmpty()) {
+        return problem;
+    }
+    const QString asWritten = QString::fromStdString(printableText(outputPath.toStdString()));
+    QString shorter = problem;
+    shorter.replace(QLatin1Char(' ') + asWritten, QString());
+    return shorter.replace(asWritten, FileNameOf(outputPath));
+}
+
+bool IsKnownFailure(int status) {
+    return std::any_of(kExitCodes.begin(), kExitCodes.end(), [status](const ExitCodeMeaning& m) {
+        return m.code != ExitCode::Ok && static_cast<int>(m.code) == status;
+    });
+}
+
+// Words meant for someone typing the converter's command line.
+bool SpeaksOfTheCommandLine(const QString& problem) {
+    return problem.contains(QLatin1String(kConverterProgramName.data(),
+                                          static_cast<qsizetype>(kConverterProgramName.size()))) ||
+           problem.contains(QLatin1String("--help")) || problem.contains(QLatin1String("-o "));
+}
+
+QString ConverterReason(const FileOutcome& outcome, const QString& sourcePath,
+                        const QString& outputPath) {
+    const int status = outcome.exitStatus;
+    if (status == static_cast<int>(ExitCode::Usage)) {
+        return QString::fromLatin1(outputPath.isEmpty() ? kReasonNoOutput : kReasonNotAccepted);
+    }
+    if (!IsKnownFailure(status)) {
+        return QString::fromLatin1(kReasonStoppedUnexpectedly);
+    }
+    const QString problem =
+        WithoutOutputPath(WithoutNames(FirstLine(outcome.errorOutput), sourcePath), outputPath);
+    if (problem.isEmpty() || SpeaksOfTheCommandLine(problem)) {
+        return QString::fromLatin1(exitCodeMessage(static_cast<ExitCode>(status)));
+    }
+    return problem;
+}
+
+// The end of the path from its k-th last separator on (all of it when it has fewer).
+QString LastParts(const QString& path, int k) {
+    qsizetype from = path.size();
+    for (int i = 0; i < k; ++i) {
+        from = from > 0 ? path.lastIndexOf(kSeparator, from - 1) : -1;
+        if (from < 0) {
+            return path;
+        }
+    }
+    return path.mid(from + 1);
+}
+
+// Each path by its file name, with as many folders before it as tell it from another path of
+// the same name.
+QStringList TellingNames(const QStringList& paths) {
+    QList<int> parts(paths.size(), 1);
+    QStringList names;
+    for (bool grown = true; grown;) {
+        grown = false;
+        names.clear();
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            names << LastParts(paths[i], parts[i]);
+        }
+        QHash<QString, QList<qsizetype>> byName;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            byName[names[i]].append(i);
+        }
+        for (const QList<qsizetype>& same : std::as_const(byName)) {
+            const bool mixed = std::any_of(same.begin(), same.end(),
+                                           [&](qsizetype i) { return paths[i] != paths[same[0]]; });
+            for (const qsizetype i : same) {
+                if (mixed && names[i] != paths[i]) {
+                    ++parts[i];
+                    grown = true;
+                }
+            }
+        }
+    }
+    return names;
+}
+
 }  // namespace
 
-std::optional<QString> FailureReason(const FileOutcome& outcome, const QString& sourcePath) {
+std::optional<QString> FailureReason(const FileOutcome& outcome, const QString& sourcePath,
+                                     const QString& outputPath) {
     if (!outcome.started) {
         return QString::fromLatin1(kReasonNotStarted);
     }
@@ -45,14 +133,10 @@ std::optional<QString> FailureReason(const FileOutcome& outcome, const QString& 
         }
         return QString::fromLatin1(kReasonStoppedUnexpectedly);
     }
-    const QString message = FirstLine(outcome.errorOutput);
-    if (message.isEmpty()) {
-        return QString::fromLatin1(kReasonStoppedUnexpectedly);
-    }
-    return WithoutNames(message, sourcePath);
+    return ConverterReason(outcome, sourcePath, outputPath);
 }
 
-QString DoneText(int fileCount, const QList<FailedFile>& failures) {
+QString DoneText(int fileCount, const QList<FailedFile>& failures, const TextRoom& room) {
     QString text = QStringLiteral("Done.");
     if (failures.isEmpty()) {
         return text;
@@ -60,15 +144,43 @@ QString DoneText(int fileCount, const QList<FailedFile>& failures) {
     text += QStringLiteral("\r\r") + QString::number(failures.size()) + QStringLiteral(" of ") +
             QString::number(fileCount) + QStringLiteral(" files were not converted:");
     const qsizetype listed = std::min<qsizetype>(failures.size(), kMaxListedFailures);
+    QStringList paths;
     for (qsizetype i = 0; i < listed; ++i) {
-        text +=
-            QLatin1Char('\r') + failures[i].fileName + QStringLiteral(" - ") + failures[i].reason;
+        paths << failures[i].sourcePath;
+    }
+    QStringList names;
+    for (const QString& name : TellingNames(paths)) {
+        names << VisibleText(name);
+    }
+    // A name gets what its reason leaves of the line, but never less than a third of it.
+    const QString separator = QStringLiteral(" - ");
+    QStringList reasons;
+    QList<int> nameRooms;
+    for (qsizetype i = 0; i < listed; ++i) {
+        reasons << VisibleText(failures[i].reason);
+        nameRooms << std::max(room.width - room.widthOf(separator + reasons.last()),
+                              room.width / 3);
+    }
+    const QStringList shown = ShortenDistinct(names, nameRooms, room.widthOf);
+    for (qsizetype i = 0; i < listed; ++i) {
+        const QString lead = shown[i] + separator;
+        text += QLatin1Char('\r') + lead +
+                ShortenInMiddle(reasons[i], room.width - room.widthOf(lead), room.widthOf);
     }
     if (failures.size() > listed) {
         text += QStringLiteral("\rand ") + QString::number(failures.size() - listed) +
                 QStringLiteral(" more.");
     }
     return text;
+}
+
+QString FailureDetails(const QList<FailedFile>& failures) {
+    QString details;
+    for (const FailedFile& f : failures) {
+        details += VisibleText(f.sourcePath) + QStringLiteral(" - ") + VisibleText(f.reason) +
+                   QLatin1Char('\n');
+    }
+    return details;
 }
 
 }  // namespace vantrel

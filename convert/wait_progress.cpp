@@ -31,12 +31,50 @@ int ProgressValue(int row, int rowCount) {
     return RoundHalfEven(static_cast<double>(row) / rowCount * 100.0);
 }
 
+namespace {
+
+constexpr QLatin1StringView kProcessing("Processing: ");
+constexpr QLatin1StringView kCounterJoin(", ");
+constexpr QLatin1StringView kPleaseWait("Please wait.. ");
+
+}  // namespace
+
+QString ProcessingText(const QString& fileName) {
+    return QString(kProcessing) + fileName;
+}
+
 QString WaitText(const QString& caption, int tick) {
     QString text = caption;
     if (!caption.isEmpty()) {
-        text += QStringLiteral(", ");
+        text += kCounterJoin;
     }
-    return text + QStringLiteral("Please wait.. ") + QString::number(tick - kTicksBeforeCounter);
+    return text + QString(kPleaseWait) + QString::number(tick - kTicksBeforeCounter);
+}
+
+ProgressTextParts SplitProgressText(const QString& text) {
+    ProgressTextParts parts{{}, text, {}};
+    // The counter: "Please wait.. " and digits at the very end, after ", " unless alone.
+    qsizetype digits = text.size();
+    while (digits > 0 && text[digits - 1].isDigit()) {
+        --digits;
+    }
+    const qsizetype wait = digits - kPleaseWait.size();
+    if (digits < text.size() && wait >= 0 && QStringView(text).mid(wait).startsWith(kPleaseWait)) {
+        qsizetype from = wait;
+        if (wait >= kCounterJoin.size() &&
+            QStringView(text).mid(wait - kCounterJoin.size()).startsWith(kCounterJoin)) {
+            from -= kCounterJoin.size();
+        }
+        if (from == 0 || from < wait) {
+            parts.counter = text.mid(from);
+            parts.name = text.left(from);
+        }
+    }
+    if (parts.name.startsWith(kProcessing)) {
+        parts.lead = QString(kProcessing);
+        parts.name = parts.name.mid(kProcessing.size());
+    }
+    return parts;
 }
 
 std::optional<int> CreepValue(int tick, int startValue, int fileCount) {

@@ -23,9 +23,22 @@ int ProgressValue(int row, int rowCount);
 inline constexpr int kTicksBeforeCounter = 50;
 inline constexpr int kTicksPerCreep = 150;
 
+// The bar's text while a file is converted: "Processing: " and the file's name.
+QString ProcessingText(const QString& fileName);
+
 // The bar's text during a long wait: caption, ", " when the caption is not empty,
 // "Please wait.. " and the count of cycles past the first 50.
 QString WaitText(const QString& caption, int tick);
+
+// A bar text cut where a display that lacks room may shorten it: the words before the file
+// name ("Processing: "), the name, and the counter after it (", Please wait.. 12"). Joined
+// again they give the text; a text of another kind is all name.
+struct ProgressTextParts {
+    QString lead;
+    QString name;
+    QString counter;
+};
+ProgressTextParts SplitProgressText(const QString& text);
 
 // The bar's new value at this tick, if it moves now: it creeps a tenth of one file's share
 // every 150 cycles and stops one such step short of the next file's start.

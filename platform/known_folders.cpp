@@ -11,6 +11,15 @@ QString DesktopFolder() {
         QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
 }
 
+QString PicturesFolder() {
+    return QDir::toNativeSeparators(
+        QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+}
+
+QString HomeFolder() {
+    return QDir::toNativeSeparators(QDir::homePath());
+}
+
 QString ProgramFolder() {
     return QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
 }

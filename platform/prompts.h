@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "base/shortened_text.h"
+
 class QWidget;
 class QUrl;
 
@@ -21,6 +23,13 @@ class Prompts {
     // Texts may hold CR, LF or CRLF; each is shown as one line break.
     virtual MessageAnswer Message(QWidget* owner, const QString& title, const QString& text,
                                   MessageIcon icon, MessageButtons buttons) = 0;
+
+    // A plain box (OK, no icon) whose lines are shown as they stand, never wrapped, with a
+    // scrollable details area below them whose text the user can select and copy.
+    virtual void MessageWithDetails(QWidget* owner, const QString& title, const QString& text,
+                                    const QString& details) = 0;
+    // The room one line of that box has on the owner's screen.
+    virtual TextRoom MessageLineRoom(QWidget* owner) = 0;
 
     // Empty text on cancel.
     virtual QString InputBox(QWidget* owner, const QString& title, const QString& prompt,

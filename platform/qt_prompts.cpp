@@ -1,12 +1,18 @@
 #include "platform/qt_prompts.h"
 
+#include <QApplication>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScreen>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <algorithm>
 
 namespace vantrel {
@@ -34,6 +40,22 @@ class OpenFilesDialog final : public QFileDialog {
     }
 };
 
+// The font of a box's lines, which is also what they are measured in.
+QFont LineFont() {
+    return QApplication::font("QLabel");
+}
+
+QRect ScreenOf(const QWidget* owner) {
+    const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+}
+
+// Room left beside a line for the box's margins and frame; and the widest line worth reading.
+constexpr int kBoxFrame = 80;
+constexpr int kWidestLine = 900;
+constexpr int kNarrowestLine = 200;
+constexpr int kDetailLines = 8;
+
 }  // namespace
 
 QString DisplayText(const QString& text) {
@@ -56,6 +78,45 @@ MessageAnswer QtPrompts::Message(QWidget* owner, const QString& title, const QSt
         return MessageAnswer::Ok;
     }
     return answer == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+}
+
+void QtPrompts::MessageWithDetails(QWidget* owner, const QString& title, const QString& text,
+                                   const QString& details) {
+    QDialog box(owner);
+    box.setWindowTitle(title);
+    auto* layout = new QVBoxLayout(&box);
+    auto* lines = new QLabel(DisplayText(text), &box);
+    lines->setObjectName(QStringLiteral("lines"));
+    lines->setTextFormat(Qt::PlainText);
+    lines->setWordWrap(false);
+    lines->setFont(LineFont());
+    layout->addWidget(lines);
+
+    auto* area = new QPlainTextEdit(&box);
+    area->setObjectName(QStringLiteral("details"));
+    area->setAccessibleName(QStringLiteral("Details"));
+    area->setPlainText(details);
+    area->setReadOnly(true);
+    area->setLineWrapMode(QPlainTextEdit::NoWrap);
+    area->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    const QMargins frame = area->contentsMargins();
+    area->setMinimumHeight(area->fontMetrics().lineSpacing() * kDetailLines + frame.top() +
+                           frame.bottom() +
+                           2 * static_cast<int>(area->document()->documentMargin()));
+    area->setMinimumWidth(std::max(lines->sizeHint().width(), kNarrowestLine));
+    layout->addWidget(area);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    layout->addWidget(buttons);
+    box.setMaximumWidth(ScreenOf(owner).width());
+    box.exec();
+}
+
+TextRoom QtPrompts::MessageLineRoom(QWidget* owner) {
+    const int width = std::clamp(ScreenOf(owner).width() - kBoxFrame, kNarrowestLine, kWidestLine);
+    const QFontMetrics metrics(LineFont());
+    return {width, [metrics](const QString& s) { return metrics.horizontalAdvance(s); }};
 }
 
 QString QtPrompts::InputBox(QWidget* owner, const QString& title, const QString& prompt,

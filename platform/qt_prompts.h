@@ -9,6 +9,9 @@ class QtPrompts final : public Prompts {
   public:
     MessageAnswer Message(QWidget* owner, const QString& title, const QString& text,
                           MessageIcon icon, MessageButtons buttons) override;
+    void MessageWithDetails(QWidget* owner, const QString& title, const QString& text,
+                            const QString& details) override;
+    TextRoom MessageLineRoom(QWidget* owner) override;
     QString InputBox(QWidget* owner, const QString& title, const QString& prompt,
                      const QString& defaultAnswer) override;
     QStringList OpenFiles(QWidget* owner, const QString& title, const QString& filter) override;

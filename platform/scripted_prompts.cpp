@@ -17,7 +17,18 @@ QList<ScriptedPrompts::Record> ScriptedPrompts::RecordsOf(Kind kind) const {
 MessageAnswer ScriptedPrompts::Message(QWidget* /*owner*/, const QString& title,
                                        const QString& text, MessageIcon icon,
                                        MessageButtons buttons) {
-    records_ << Record{Kind::Message, title, text, icon, buttons, {}};
+    records_ << Record{Kind::Message, title, text, icon, buttons, {}, {}};
+    return Answer(buttons);
+}
+
+void ScriptedPrompts::MessageWithDetails(QWidget* /*owner*/, const QString& title,
+                                         const QString& text, const QString& details) {
+    records_ << Record{Kind::Message,      title, text,   MessageIcon::None,
+                       MessageButtons::Ok, {},    details};
+    Answer(MessageButtons::Ok);
+}
+
+MessageAnswer ScriptedPrompts::Answer(MessageButtons buttons) {
     if (!duringMessage_.isEmpty()) {
         duringMessage_.dequeue()();
     }
@@ -27,29 +38,34 @@ MessageAnswer ScriptedPrompts::Message(QWidget* /*owner*/, const QString& title,
     return buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
 }
 
+TextRoom ScriptedPrompts::MessageLineRoom(QWidget* /*owner*/) {
+    return {lineCharacters_, [](const QString& s) { return static_cast<int>(s.size()); }};
+}
+
 QString ScriptedPrompts::InputBox(QWidget* /*owner*/, const QString& title, const QString& prompt,
                                   const QString& defaultAnswer) {
-    records_ << Record{Kind::InputBox,     title,        prompt, MessageIcon::None,
-                       MessageButtons::Ok, defaultAnswer};
+    records_ << Record{Kind::InputBox,     title,         prompt, MessageIcon::None,
+                       MessageButtons::Ok, defaultAnswer, {}};
     return inputs_.isEmpty() ? QString() : inputs_.dequeue();
 }
 
 QStringList ScriptedPrompts::OpenFiles(QWidget* /*owner*/, const QString& title,
                                        const QString& filter) {
-    records_ << Record{Kind::OpenFiles, title, {}, MessageIcon::None, MessageButtons::Ok, filter};
+    records_ << Record{Kind::OpenFiles,    title,  {}, MessageIcon::None,
+                       MessageButtons::Ok, filter, {}};
     return files_.isEmpty() ? QStringList() : files_.dequeue();
 }
 
 QString ScriptedPrompts::BrowseForFolder(QWidget* /*owner*/, const QString& caption,
                                          const QString& startFolder) {
-    records_ << Record{Kind::BrowseForFolder, caption,    {}, MessageIcon::None,
-                       MessageButtons::Ok,    startFolder};
+    records_ << Record{Kind::BrowseForFolder, caption,     {}, MessageIcon::None,
+                       MessageButtons::Ok,    startFolder, {}};
     return folders_.isEmpty() ? QString() : folders_.dequeue();
 }
 
 void ScriptedPrompts::OpenUrl(const QUrl& url) {
-    records_ << Record{Kind::OpenUrl,      {}, url.toString(), MessageIcon::None,
-                       MessageButtons::Ok, {}};
+    records_ << Record{
+        Kind::OpenUrl, {}, url.toString(), MessageIcon::None, MessageButtons::Ok, {}, {}};
 }
 
 }  // namespace vantrel

@@ -21,7 +21,8 @@ class ScriptedPrompts final : public Prompts {
         QString text;  // message text, input prompt, URL
         MessageIcon icon = MessageIcon::None;
         MessageButtons buttons = MessageButtons::Ok;
-        QString preset;  // default answer, start folder or filter
+        QString preset;   // default answer, start folder or filter
+        QString details;  // the details area of a message box
     };
 
     // Answers are taken in order by the prompt of the matching kind.
@@ -35,12 +36,18 @@ class ScriptedPrompts final : public Prompts {
         duringMessage_.enqueue(std::move(action));
     }
 
+    // Lines of message boxes are measured in characters; this many fit one.
+    void SetMessageLineCharacters(int count) { lineCharacters_ = count; }
+
     const QList<Record>& Records() const { return records_; }
     QList<Record> RecordsOf(Kind kind) const;
     void Clear() { records_.clear(); }
 
     MessageAnswer Message(QWidget* owner, const QString& title, const QString& text,
                           MessageIcon icon, MessageButtons buttons) override;
+    void MessageWithDetails(QWidget* owner, const QString& title, const QString& text,
+                            const QString& details) override;
+    TextRoom MessageLineRoom(QWidget* owner) override;
     QString InputBox(QWidget* owner, const QString& title, const QString& prompt,
                      const QString& defaultAnswer) override;
     QStringList OpenFiles(QWidget* owner, const QString& title, const QString& filter) override;
@@ -49,7 +56,11 @@ class ScriptedPrompts final : public Prompts {
     void OpenUrl(const QUrl& url) override;
 
   private:
+    // Runs the action queued for this box and gives the scripted or the first answer.
+    MessageAnswer Answer(MessageButtons buttons);
+
     QList<Record> records_;
+    int lineCharacters_ = 200;
     QQueue<MessageAnswer> messages_;
     QQueue<QString> inputs_;
     QQueue<QStringList> files_;

@@ -16,7 +16,7 @@
 #include "common/app_title.h"
 #include "common/config.h"
 #include "common/error_report.h"
-#include "platform/known_folders.h"
+#include "common/tests/temporary_home.h"
 
 using namespace vantrel;
 using vantrel::testing::Controls;
@@ -24,10 +24,6 @@ using vantrel::testing::Form1Harness;
 using Kind = ScriptedPrompts::Kind;
 
 namespace {
-
-QString DesktopWithSeparator() {
-    return DesktopFolder() + "/";
-}
 
 void CopyResource(const char* name, const QString& toFolder) {
     QVERIFY(QFile::copy(QStringLiteral(VANTREL_BIN_DIR "/") + name, toFolder + "/" + name));
@@ -117,16 +113,18 @@ class TestForm1 : public QObject {
     }
 
     void firstStartRestoresDefaults() {
+        const testing::TemporaryHome home;
+        const QString desktop = home.Make("Desktop") + "/";
         Form1Harness h;
         Form1& form = h.Load();
-        QCOMPARE(Controls(form).Text1->text(), DesktopWithSeparator());
+        QCOMPARE(Controls(form).Text1->text(), desktop);
         QCOMPARE(Controls(form).Slider1->value(), 85);
         QCOMPARE(Controls(form).Frame1->title(), QString("Output JPG image quality: 85%"));
         QVERIFY(Controls(form).Option1->isChecked());
         QVERIFY(!Controls(form).Option2->isChecked());
         QVERIFY(Controls(form).Frame3->isEnabled());
         // The restore changed the text box, so its change event stored it.
-        QCOMPARE(h.Stored("Text1").toString(), DesktopWithSeparator());
+        QCOMPARE(h.Stored("Text1").toString(), desktop);
         QVERIFY(h.prompts.Records().isEmpty());
     }
 

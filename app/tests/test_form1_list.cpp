@@ -94,6 +94,33 @@ class TestFileList : public QObject {
         QCOMPARE(ListRows(fx.list), QStringList({"b", "c"}));
     }
 
+    // A user's double-click is press, release, double-click, release: the first press must
+    // not clear the selection, or nothing is left to remove.
+    void clickingBelowTheRowsKeepsTheSelection_data() {
+        QTest::addColumn<bool>("doubleClick");  // otherwise one click, then Delete
+        QTest::newRow("double-click") << true;
+        QTest::newRow("click, then Delete") << false;
+    }
+    void clickingBelowTheRowsKeepsTheSelection() {
+        QFETCH(bool, doubleClick);
+        ListFixture fx({"a", "b", "c"});
+        fx.Select(1);
+        QWidget* vp = fx.list->viewport();
+        const QPoint below(20, vp->height() - 5);
+        QVERIFY(fx.list->itemAt(below) == nullptr);
+        QTest::mousePress(vp, Qt::LeftButton, {}, below);
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, below);
+        QCOMPARE(fx.list->selectedItems(), QList<QTreeWidgetItem*>{fx.list->topLevelItem(1)});
+        QVERIFY(fx.list->hasFocus());
+        if (doubleClick) {
+            QTest::mouseDClick(vp, Qt::LeftButton, {}, below);
+            QTest::mouseRelease(vp, Qt::LeftButton, {}, below);
+        } else {
+            QTest::keyClick(fx.list, Qt::Key_Delete);
+        }
+        QCOMPARE(ListRows(fx.list), QStringList({"a", "c"}));
+    }
+
     void removalWithoutSelectionOrInEmptyListChangesNothing() {
         ListFixture fx({"a", "b"});
         fx.list->clearSelection();

@@ -1,5 +1,6 @@
 // "Start Converting" end to end: the real window on real JPEG XR files with the carried
 // converter, compared with what the converter program itself writes.
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include "app/tests/run_observer.h"
 #include "common/app_title.h"
 #include "convert/carried_converter.h"
+#include "convert/result_summary.h"
 #include "convert/tests/conversion_fixture.h"
 #include "filelist/file_list.h"
 
@@ -268,12 +270,19 @@ class TestConversionRun : public QObject {
         Controls(form).PushButton2->click();
 
         const QString scratch = folders.root.filePath("ref/x.jpg");
-        const QString expected = "Done.\r\r3 of 4 files were not converted:\rmissing.jxr - " +
-                                 folders.ConverterMessage(missing, scratch) + "\rbad.jxr - " +
-                                 folders.ConverterMessage(damaged, scratch) + "\rpresent.jxr - " +
-                                 folders.ConverterMessage(present, presentOutput);
+        const QString expected =
+            "Done.\r\r3 of 4 files were not converted:\rmissing.jxr - " +
+            folders.ConverterMessage(missing, scratch) + "\rbad.jxr - " +
+            folders.ConverterMessage(damaged, scratch) + "\rpresent.jxr - " +
+            folders.ConverterMessage(present, presentOutput).replace(" " + presentOutput, "");
         QCOMPARE(MessageTexts(h.prompts), QStringList{expected});
         QVERIFY(!expected.contains(folders.src()));
+        QVERIFY(!expected.contains(folders.out()));
+        // The details name each file by its full path.
+        const QStringList details = h.prompts.Records().first().details.split('\n');
+        QCOMPARE(details.size(), 3 + 1);
+        QVERIFY(details[0].startsWith(missing + " - "));
+        QVERIFY(details[2].startsWith(present + " - "));
         QCOMPARE(h.prompts.Records().first().icon, MessageIcon::None);
         QCOMPARE(ConversionFolders::Read(presentOutput), QByteArray("not to be replaced"));
         QCOMPARE(ConversionFolders::Read(folders.out() + "/good.jpg"), folders.Reference(good, 85));
@@ -296,6 +305,71 @@ class TestConversionRun : public QObject {
         QVERIFY(lines[3].startsWith("gone1.jxr - "));
         QVERIFY(lines[12].startsWith("gone10.jxr - "));
         QCOMPARE(lines[13], QString("and 2 more."));
+    }
+
+    // The box's lines fit its room and keep apart files whose long names differ only in the
+    // middle, or that share a name in different folders (those listed show their folder); the
+    // details name every file by its full path, the eleventh and twelfth too.
+    void longNamesAreShortenedAndEveryFileIsInTheDetails() {
+        ConversionFolders folders;
+        QStringList sources;
+        for (const char* folder : {"/first", "/second"}) {
+            QDir().mkpath(folders.src() + folder);
+            for (int i = 1; i <= 6; ++i) {
+                sources << folders.src() + folder +
+                               QString("/a-very-long-name-from-the-camera-%1-of-the-holiday.jxr")
+                                   .arg(i);
+            }
+        }
+        Form1Harness h;
+        h.prompts.SetMessageLineCharacters(60);
+        Form1& form = h.Load();
+        ChooseOutput(form, false, folders.out(), 85);
+        for (const QString& s : sources) {
+            AddRow(form, s);
+        }
+        h.prompts.Clear();
+        Controls(form).PushButton2->click();
+
+        const auto record = h.prompts.Records().value(0);
+        const QStringList lines = record.text.split('\r');
+        QCOMPARE(lines.size(), 3 + 10 + 1);
+        const QStringList listed = lines.mid(3, 10);
+        for (qsizetype i = 0; i < listed.size(); ++i) {
+            const QString& line = listed[i];
+            QVERIFY2(line.size() <= 60, qPrintable(line));
+            QCOMPARE(listed.count(line), 1);
+            // Numbers 1 to 4 are listed from both folders, 5 and 6 from the first alone.
+            const QString lead = i < 4 ? "first/" : i < 6 ? "a-very-long" : "second/";
+            QVERIFY2(line.startsWith(lead), qPrintable(line));
+        }
+        QCOMPARE(lines.last(), QString("and 2 more."));
+        const QStringList details = record.details.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(details.size(), sources.size());
+        for (qsizetype i = 0; i < sources.size(); ++i) {
+            QVERIFY2(details[i].startsWith(sources[i] + " - the file does not exist"),
+                     qPrintable(details[i]));
+        }
+    }
+
+    // With neither save option selected there is no output to name; the user reads why, not
+    // the converter's command-line wording.
+    void withNeitherOptionTheReasonNamesTheSaveOption() {
+        ConversionFolders folders;
+        const QString source = folders.Source("imagecodecs-samples__gray_u1.jxr", "g.jxr");
+        Form1Harness h;
+        h.Store("Option1", "False");
+        h.Store("Option2", "False");
+        h.Store("Text1", folders.out());
+        Form1& form = h.Load();
+        QVERIFY(!Controls(form).Option1->isChecked() && !Controls(form).Option2->isChecked());
+        AddRow(form, source);
+        h.prompts.Clear();
+        Controls(form).PushButton2->click();
+        QCOMPARE(MessageTexts(h.prompts),
+                 QStringList{"Done.\r\r1 of 1 files were not converted:\rg.jxr - " +
+                             QString(kReasonNoOutput)});
+        QVERIFY(!h.prompts.Records()[0].details.contains("--help"));
     }
 
     // A file named like the converter in the temporary folder is never run.

@@ -4,6 +4,7 @@
 
 #include "base/app_error.h"
 #include "common/settings_store.h"
+#include "common/tests/temporary_home.h"
 
 using namespace vantrel;
 
@@ -69,6 +70,32 @@ class TestSettings : public QObject {
         } else {
             QCOMPARE(ToBoolean(text), boolean == 1);
         }
+    }
+
+    // The first start must propose a folder that is there.
+    void defaultOutputFolderIsTheFirstThatExists_data() {
+        QTest::addColumn<bool>("desktop");
+        QTest::addColumn<bool>("pictures");
+        QTest::addColumn<QString>("chosen");  // below the home folder; empty: the home itself
+        QTest::newRow("desktop") << true << true << "Desktop";
+        QTest::newRow("no desktop") << false << true << "Pictures";
+        QTest::newRow("neither") << false << false << "";
+    }
+    void defaultOutputFolderIsTheFirstThatExists() {
+        QFETCH(bool, desktop);
+        QFETCH(bool, pictures);
+        QFETCH(QString, chosen);
+        const testing::TemporaryHome home;
+        if (desktop) {
+            home.Make("Desktop");
+        }
+        if (pictures) {
+            home.Make("Pictures");
+        }
+        const QString expected =
+            (chosen.isEmpty() ? home.path() : home.path() + "/" + chosen) + "/";
+        QCOMPARE(DefaultOutputFolderPath(), expected);
+        QCOMPARE(ReadSetting(Setting::Text1), expected);
     }
 
     void unwritableStoreRaises() {

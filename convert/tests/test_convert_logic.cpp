@@ -196,24 +196,53 @@ class TestConvertLogic : public QObject {
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("errorOutput");
         QTest::addColumn<bool>("outputPresent");
+        QTest::addColumn<QString>("outputPath");
         QTest::addColumn<QString>("reason");  // empty: converted
         const QString unexpected = kReasonStoppedUnexpectedly;
-        QTest::newRow("converted") << true << false << 0 << "" << true << "";
+        const QString out = "/out/a.jpg";
+        QTest::newRow("converted") << true << false << 0 << "" << true << out << "";
         QTest::newRow("not started")
-            << false << false << -2147221502 << "" << false << QString(kReasonNotStarted);
-        QTest::newRow("crashed") << true << true << 11 << "" << false << unexpected;
-        QTest::newRow("exit 0, no output") << true << false << 0 << "" << false << unexpected;
-        QTest::newRow("failure without message") << true << false << 5 << "\n"
-                                                 << false << unexpected;
+            << false << false << -2147221502 << "" << false << out << QString(kReasonNotStarted);
+        QTest::newRow("crashed") << true << true << 11 << "" << false << out << unexpected;
+        QTest::newRow("exit 0, no output")
+            << true << false << 0 << "" << false << out << unexpected;
+        QTest::newRow("status of no meaning") << true << false << 9 << "/p/a.jxr: odd\n"
+                                              << false << out << unexpected;
+        QTest::newRow("failure without message")
+            << true << false << 5 << "\n"
+            << false << out
+            << "the file is damaged or uses a feature this converter does not support";
         QTest::newRow("path prefix") << true << false << 3 << "/p/a.jxr: cannot open the file\n"
-                                     << false << "cannot open the file";
+                                     << false << out << "cannot open the file";
         QTest::newRow("name prefix") << true << false << 6 << "a.jxr: the output exists\r\n"
-                                     << true << "the output exists";
-        QTest::newRow("program prefix")
-            << true << false << 2 << "vantrel-convert: quality above 100 (see --help)\n"
-            << false << "quality above 100 (see --help)";
+                                     << true << out << "the output exists";
         QTest::newRow("other text kept verbatim") << true << false << 5 << "\nodd: a: b\nmore\n"
-                                                  << false << "odd: a: b";
+                                                  << false << out << "odd: a: b";
+        // The output is the source's name in a folder the user knows: its path is left out.
+        QTest::newRow("already exists")
+            << true << false << 6
+            << "/p/a.jxr: the output file /out/a.jpg already exists and was left as it is\n"
+            << true << out << "the output file already exists and was left as it is";
+        QTest::newRow("cannot be written")
+            << true << false << 7
+            << "/p/a.jxr: the output file /out/a.jpg cannot be written (No space left on device)"
+            << false << out << "the output file cannot be written (No space left on device)";
+        QTest::newRow("output name with a line feed")
+            << true << false << 6 << "/p/a.jxr: the output file /out/a?b.jpg already exists\n"
+            << true << "/out/a\nb.jpg"
+            << "the output file already exists";
+        // Words for someone typing the converter's command line never reach the window.
+        QTest::newRow("no output named")
+            << true << false << 2
+            << "vantrel-convert: no output file given (use -o OUTPUT) (see vantrel-convert "
+               "--help)\n"
+            << false << "" << QString(kReasonNoOutput);
+        QTest::newRow("other usage")
+            << true << false << 2 << "vantrel-convert: quality above 100 (see --help)\n"
+            << false << out << QString(kReasonNotAccepted);
+        QTest::newRow("help named under another status")
+            << true << false << 7 << "/p/a.jxr: see vantrel-convert --help\n"
+            << false << out << "the output file cannot be written";
     }
     void failureReasonComesFromTheConverter() {
         QFETCH(bool, started);
@@ -221,9 +250,10 @@ class TestConvertLogic : public QObject {
         QFETCH(int, status);
         QFETCH(QString, errorOutput);
         QFETCH(bool, outputPresent);
+        QFETCH(QString, outputPath);
         QFETCH(QString, reason);
-        const auto got =
-            FailureReason({started, crashed, status, errorOutput, outputPresent}, "/p/a.jxr");
+        const auto got = FailureReason({started, crashed, status, errorOutput, outputPresent},
+                                       "/p/a.jxr", outputPath);
         QCOMPARE(got.value_or(QString()), reason);
         QCOMPARE(got.has_value(), !reason.isEmpty());
     }
@@ -248,10 +278,89 @@ class TestConvertLogic : public QObject {
         QFETCH(int, failed);
         QFETCH(QString, text);
         QList<FailedFile> failures;
+        QString details;
         for (int i = 1; i <= failed; ++i) {
-            failures.append({QString("f%1").arg(i), QString("r%1").arg(i)});
+            failures.append({QString("/src/f%1").arg(i), QString("r%1").arg(i)});
+            details += QString("/src/f%1 - r%1\n").arg(i);
         }
-        QCOMPARE(DoneText(fileCount, failures), text);
+        QCOMPARE(DoneText(fileCount, failures, Characters(200)), text);
+        // The details name every file by its full path, beyond the ten of the box.
+        QCOMPARE(FailureDetails(failures), details);
+    }
+
+    // Each line fits; long names lose their middle but stay apart; same-named files from
+    // different folders show the folders that tell them apart; control characters are shown
+    // and split no line.
+    void doneTextLinesFitAndTellFilesApart() {
+        const QString reason = "the file does not exist";
+        const QString stem = "/photos/2024/holiday-at-the-seaside-with-the-whole-family-";
+        const QList<FailedFile> failures = {{stem + "0001-edited.jxr", reason},
+                                            {stem + "0002-edited.jxr", reason},
+                                            {"/a/x/same.jxr", reason},
+                                            {"/b/x/same.jxr", reason},
+                                            {"/c/new\nline\tand tab.jxr", reason},
+                                            {"/d/short.jxr", reason}};
+        const int width = 60;
+        const QStringList lines = DoneText(6, failures, Characters(width)).split('\r');
+        QCOMPARE(lines.size(), 3 + failures.size());
+        const QStringList shown = lines.mid(3);
+        for (const QString& line : shown) {
+            QVERIFY2(line.size() <= width, qPrintable(line));
+            QVERIFY2(line.endsWith(" - " + reason), qPrintable(line));
+            QVERIFY(!line.contains('\n') && !line.contains('\t'));
+        }
+        QVERIFY(shown[0].startsWith("holiday-at-"));
+        QVERIFY(shown[0].contains(QChar(kEllipsis)));
+        QVERIFY(shown[0] != shown[1]);
+        QCOMPARE(shown[2], "a/x/same.jxr - " + reason);
+        QCOMPARE(shown[3], "b/x/same.jxr - " + reason);
+        QCOMPARE(shown[4], "new\\nline\\tand tab.jxr - " + reason);
+        QCOMPARE(shown[5], "short.jxr - " + reason);
+        const QStringList details = FailureDetails(failures).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(details.size(), failures.size());
+        QCOMPARE(details[1], stem + "0002-edited.jxr - " + reason);
+        QCOMPARE(details[4], "/c/new\\nline\\tand tab.jxr - " + reason);
+    }
+
+    // The bar shortens only the file name; the words before it and the counter stay whole.
+    void progressTextSplitsAroundTheName_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("lead");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("counter");
+        QTest::newRow("processing") << ProcessingText("a, b.jxr") << "Processing: "
+                                    << "a, b.jxr"
+                                    << "";
+        QTest::newRow("counting") << WaitText(ProcessingText("x.jxr"), 62) << "Processing: "
+                                  << "x.jxr"
+                                  << ", Please wait.. 12";
+        QTest::newRow("counter alone") << WaitText("", 50) << ""
+                                       << ""
+                                       << "Please wait.. 0";
+        QTest::newRow("idle") << "Progress Bar"
+                              << ""
+                              << "Progress Bar"
+                              << "";
+        QTest::newRow("name that looks like a counter")
+            << ProcessingText("xPlease wait.. 3") << "Processing: "
+            << "xPlease wait.. 3"
+            << "";
+    }
+    void progressTextSplitsAroundTheName() {
+        QFETCH(QString, text);
+        QFETCH(QString, lead);
+        QFETCH(QString, name);
+        QFETCH(QString, counter);
+        const ProgressTextParts parts = SplitProgressText(text);
+        QCOMPARE(parts.lead, lead);
+        QCOMPARE(parts.name, name);
+        QCOMPARE(parts.counter, counter);
+        QCOMPARE(parts.lead + parts.name + parts.counter, text);
+    }
+
+  private:
+    static TextRoom Characters(int width) {
+        return {width, [](const QString& s) { return static_cast<int>(s.size()); }};
     }
 };
 

@@ -2,8 +2,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -107,6 +110,39 @@ class TestQtPrompts : public QObject {
             prompts.OpenFiles(nullptr, QStringLiteral("Add"), QStringLiteral("JXR (*.jxr)"));
         QVERIFY(!user.refused);
         QCOMPARE(chosen, QStringList{path});
+    }
+
+    // The summary box shows its lines unwrapped within the room it tells the caller, and the
+    // details in an area the user can scroll, select and copy from, but not edit.
+    void messageWithDetailsShowsLinesAsTheyStand() {
+        QtPrompts prompts;
+        const TextRoom room = prompts.MessageLineRoom(nullptr);
+        const QString wide = ShortenInMiddle(QString(400, 'w'), room.width, room.widthOf);
+        const QString text = "Done.\r\r2 of 2 files were not converted:\r" + wide + "\rshort";
+        const QString details = "/a/" + QString(300, 'x') + ".jxr - r\n/b/y.jxr - r\n";
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(box != nullptr);
+            seen = true;
+            box->accept();  // closed however the checks went, so a failure never hangs the test
+            const auto* lines = box->findChild<QLabel*>("lines");
+            QVERIFY(lines != nullptr);
+            QVERIFY(!lines->wordWrap());
+            QCOMPARE(lines->text(), DisplayText(text));
+            for (const QString& line : lines->text().split('\n')) {
+                QVERIFY(lines->fontMetrics().horizontalAdvance(line) <= room.width);
+            }
+            const auto* area = box->findChild<QPlainTextEdit*>("details");
+            QVERIFY(area != nullptr);
+            QCOMPARE(area->toPlainText(), details);
+            QVERIFY(area->isReadOnly());
+            QCOMPARE(area->lineWrapMode(), QPlainTextEdit::NoWrap);
+            QVERIFY(area->textInteractionFlags().testFlag(Qt::TextSelectableByKeyboard));
+            QVERIFY(box->width() <= box->screen()->availableGeometry().width());
+        });
+        prompts.MessageWithDetails(nullptr, "Vantrel", text, details);
+        QVERIFY(seen);
     }
 };
 
