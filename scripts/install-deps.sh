@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing Vantrel need on Debian 12. Safe to run again.
-# With --fuzz it also installs the compiler and runtime that the fuzz targets need.
+# With --fuzz it also installs the compiler and runtime that the fuzz targets need; with
+# --windows, the cross compiler and Wine that scripts/test-windows.sh needs.
 set -euo pipefail
 
 packages=(
@@ -17,6 +18,10 @@ packages=(
 )
 if [ "${1:-}" = --fuzz ]; then
   packages+=(clang libclang-rt-14-dev)
+fi
+# scripts/test-windows.sh: the cross compiler and Wine.
+if [ "${1:-}" = --windows ]; then
+  packages+=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine wine64)
 fi
 
 missing=()

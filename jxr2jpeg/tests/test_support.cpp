@@ -107,10 +107,25 @@ double psnr(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>&
 }
 
 QString converterProgram() {
-    return QStringLiteral(VANTREL_BIN_DIR "/vantrel-convert");
+    const QString chosen = qEnvironmentVariable("VANTREL_TEST_CONVERTER");
+    return chosen.isEmpty() ? QStringLiteral(VANTREL_BIN_DIR "/vantrel-convert") : chosen;
+}
+
+bool converterIsWindowsProgram() {
+    return qEnvironmentVariable("VANTREL_TEST_CONVERTER_WINDOWS") == "1";
+}
+
+QString crashProbeProgram() {
+    const QString chosen = qEnvironmentVariable("VANTREL_TEST_CRASH_PROBE");
+    return chosen.isEmpty() ? QStringLiteral(VANTREL_TEST_BIN_DIR "/vantrel-crash-probe") : chosen;
 }
 
 RunResult runConverter(const QStringList& args, std::uint64_t addressSpaceLimit) {
+    return runProgram(converterProgram(), args, addressSpaceLimit);
+}
+
+RunResult runProgram(const QString& program, const QStringList& args,
+                     std::uint64_t addressSpaceLimit) {
     QProcess process;
     if (addressSpaceLimit != 0) {
         process.setChildProcessModifier([addressSpaceLimit] {
@@ -118,7 +133,7 @@ RunResult runConverter(const QStringList& args, std::uint64_t addressSpaceLimit)
             ::setrlimit(RLIMIT_AS, &limit);
         });
     }
-    process.start(converterProgram(), args);
+    process.start(program, args);
     process.waitForFinished(60000);
     RunResult r;
     r.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;

@@ -36,11 +36,23 @@ struct RunResult {
     QByteArray err;
 };
 
-// build/bin/vantrel-convert
+// The program under test: build/bin/vantrel-convert, or the program named by the environment
+// variable VANTREL_TEST_CONVERTER (such as a wrapper that runs the Windows build under Wine).
 QString converterProgram();
 
-// Runs build/bin/vantrel-convert with these arguments (a real argv, no shell), with its
-// address space limited to `addressSpaceLimit` bytes when that is not 0.
+// True when VANTREL_TEST_CONVERTER_WINDOWS=1 says that the program is a Windows program: its
+// names follow Windows rules, and it is stopped by console events rather than signals.
+bool converterIsWindowsProgram();
+
+// build/tests/vantrel-crash-probe, or the program named by VANTREL_TEST_CRASH_PROBE.
+QString crashProbeProgram();
+
+// Runs `program` with these arguments (a real argv, no shell), with its address space limited
+// to `addressSpaceLimit` bytes when that is not 0.
+RunResult runProgram(const QString& program, const QStringList& args,
+                     std::uint64_t addressSpaceLimit = 0);
+
+// runProgram on the converter.
 RunResult runConverter(const QStringList& args, std::uint64_t addressSpaceLimit = 0);
 
 // The GUI's argument list.

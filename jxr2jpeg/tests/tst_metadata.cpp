@@ -116,6 +116,9 @@ class MetadataTest : public QObject {
 #if defined(__SANITIZE_ADDRESS__)
         QSKIP("the address space limit below does not work with the address sanitizer");
 #else
+        if (converterIsWindowsProgram()) {
+            QSKIP("Wine does not start under an address space limit");
+        }
         QByteArray file = readBytes(good_);
         const auto u16 = [&](qsizetype at) {
             return static_cast<uchar>(file[at]) | (static_cast<uchar>(file[at + 1]) << 8);

@@ -1,0 +1,12 @@
+# Cross build for 64-bit Windows with Debian's mingw-w64 compilers (the POSIX thread model,
+# which std::thread needs). Libraries are looked up only under CMAKE_FIND_ROOT_PATH.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(VANTREL_MINGW_TRIPLET x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${VANTREL_MINGW_TRIPLET}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${VANTREL_MINGW_TRIPLET}-g++-posix)
+set(CMAKE_RC_COMPILER ${VANTREL_MINGW_TRIPLET}-windres)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)

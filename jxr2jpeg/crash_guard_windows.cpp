@@ -1,0 +1,109 @@
+// Windows has no crash signals: an access violation or any other fault nobody handles reaches
+// the unhandled-exception filter, and abort() (a failed assertion in jxrlib) raises SIGABRT.
+// Interrupts are console control events, handled on a thread of their own.
+#include "crash_guard_windows.h"
+
+#include <io.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+#include <csignal>
+#include <cstring>
+
+#include "crash_guard.h"
+#include "exit_codes.h"
+
+namespace vantrel::crash_guard {
+namespace {
+
+// Fixed storage: the handlers may not allocate.
+std::array<char, 4096> gLine{};
+DWORD gLineLength = 0;
+std::array<wchar_t, 32768> gTemp{};  // the longest path Windows knows
+volatile LONG gHasTemp = 0;
+HANDLE volatile gTempHandle = nullptr;
+HANDLE gOut = INVALID_HANDLE_VALUE;
+SRWLOCK gInterruptLock = SRWLOCK_INIT;
+
+void removeTemporaryFile() {
+    if (gTempHandle != nullptr) {
+        CloseHandle(gTempHandle);
+    }
+    if (gHasTemp != 0) {
+        DeleteFileW(gTemp.data());
+    }
+}
+
+[[noreturn]] void endAsDamaged() {
+    removeTemporaryFile();
+    DWORD written = 0;
+    WriteFile(gOut, gLine.data(), gLineLength, &written, nullptr);
+    // No exit handlers and no DLL notifications: the process state cannot be trusted.
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(ExitCode::Damaged));
+    for (;;) {
+    }
+}
+
+LONG WINAPI onCrash(EXCEPTION_POINTERS* /*exception*/) {
+    endAsDamaged();
+}
+
+extern "C" void onAbort(int /*signal*/) {
+    endAsDamaged();
+}
+
+// Stopped from outside: the file goes, then the default handler ends the process.
+BOOL WINAPI onInterrupt(DWORD /*event*/) {
+    AcquireSRWLockExclusive(&gInterruptLock);
+    removeTemporaryFile();
+    ReleaseSRWLockExclusive(&gInterruptLock);
+    return FALSE;
+}
+
+}  // namespace
+
+void install(std::string_view line, int fd) {
+    gLineLength = static_cast<DWORD>(std::min(line.size(), gLine.size()));
+    std::memcpy(gLine.data(), line.data(), gLineLength);
+    // A cut line still ends the one line it promises.
+    if (gLineLength == gLine.size()) {
+        gLine.back() = '\n';
+    }
+    gOut = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    // No error dialog may wait for a user the hidden console does not have.
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    // Room for the filter to run after a stack overflow.
+    ULONG reserve = 64 * 1024;
+    SetThreadStackGuarantee(&reserve);
+    SetUnhandledExceptionFilter(onCrash);
+    std::signal(SIGABRT, onAbort);
+    SetConsoleCtrlHandler(onInterrupt, TRUE);
+}
+
+void setTemporaryFile(const char* path) {
+    gTempHandle = nullptr;
+    gHasTemp = 0;
+    if (path == nullptr) {
+        return;
+    }
+    const int n =
+        MultiByteToWideChar(CP_UTF8, 0, path, -1, gTemp.data(), static_cast<int>(gTemp.size()));
+    if (n > 0) {
+        gHasTemp = 1;
+    }
+}
+
+void setTemporaryHandle(void* handle) {
+    gTempHandle = handle;
+}
+
+InterruptsHeld::InterruptsHeld() {
+    AcquireSRWLockExclusive(&gInterruptLock);
+}
+
+InterruptsHeld::~InterruptsHeld() {
+    ReleaseSRWLockExclusive(&gInterruptLock);
+}
+
+}  // namespace vantrel::crash_guard

@@ -1,0 +1,85 @@
+// The input on Windows: opened by its wide name and mapped read-only.
+#include <windows.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "error.h"
+#include "input_file.h"
+#include "windows_text.h"
+
+namespace vantrel {
+namespace {
+
+[[noreturn]] void unreadable(int err) {
+    std::string why;
+    switch (err) {
+        case ENOENT:
+        case ENOTDIR:
+            why = "the file does not exist";
+            break;
+        case EACCES:
+            why = "the file cannot be opened: permission denied";
+            break;
+        case EISDIR:
+            why = "this is a folder, not a file";
+            break;
+        default:
+            why = std::string("the file cannot be read: ") + std::strerror(err);
+            break;
+    }
+    throw ConvertError(ExitCode::InputUnreadable, why);
+}
+
+struct HandleClose {
+    HANDLE handle;
+    ~HandleClose() { CloseHandle(handle); }
+};
+
+}  // namespace
+
+InputFile::InputFile(const std::string& path) {
+    // Backup semantics open a folder too, so that it can be told apart from a locked file.
+    const HANDLE file = CreateFileW(
+        widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        unreadable(errnoOf(GetLastError()));
+    }
+    const HandleClose closeFile{file};
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileInformationByHandle(file, &info) &&
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        unreadable(EISDIR);
+    }
+    // A device or a pipe could block or never end.
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        throw ConvertError(ExitCode::InputUnreadable, "this is not a regular file");
+    }
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file, &size)) {
+        unreadable(errnoOf(GetLastError()));
+    }
+    size_ = static_cast<std::size_t>(size.QuadPart);
+    if (size_ == 0) {
+        return;
+    }
+    const HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    if (mapping == nullptr) {
+        unreadable(errnoOf(GetLastError()));
+    }
+    const HandleClose closeMapping{mapping};
+    data_ = static_cast<const std::uint8_t*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
+    if (data_ == nullptr) {
+        unreadable(errnoOf(GetLastError()));
+    }
+    mapped_ = true;
+}
+
+InputFile::~InputFile() {
+    if (mapped_) {
+        UnmapViewOfFile(data_);
+    }
+}
+
+}  // namespace vantrel

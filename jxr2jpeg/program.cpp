@@ -1,0 +1,84 @@
+#include "program.h"
+
+#include <cstdio>
+#include <new>
+#include <string>
+
+#include "args.h"
+#include "crash_guard.h"
+#include "error.h"
+#include "message_line.h"
+#include "quiet_stdio.h"
+
+#ifndef VANTREL_VERSION
+#define VANTREL_VERSION "0"
+#endif
+
+#ifdef _WIN32
+#include <io.h>
+#define write _write
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+void writeLine(int fd, const std::string& line) {
+    std::string text = line + "\n";
+    const char* p = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        const auto n = ::write(fd, p, static_cast<unsigned>(left));
+        if (n <= 0) {
+            return;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
+int run(const vantrel::Args& args) {
+    using vantrel::ExitCode;
+    vantrel::QuietStdio quiet;
+    vantrel::crash_guard::install(
+        vantrel::messageLine(args.input, vantrel::defaultMessage(ExitCode::Damaged)) + "\n",
+        quiet.messageFd());
+    try {
+        vantrel::convertFile(args.input, args.output, args.convert);
+        return 0;
+    } catch (const vantrel::ConvertError& e) {
+        writeLine(quiet.messageFd(), vantrel::messageLine(args.input, e.what()));
+        return static_cast<int>(e.code());
+    } catch (const std::bad_alloc&) {
+        writeLine(quiet.messageFd(),
+                  vantrel::messageLine(args.input,
+                                       "the image is too large to convert (not enough memory)"));
+        return static_cast<int>(ExitCode::TooLarge);
+    } catch (const std::exception&) {
+        writeLine(quiet.messageFd(),
+                  vantrel::messageLine(args.input, vantrel::defaultMessage(ExitCode::Damaged)));
+        return static_cast<int>(ExitCode::Damaged);
+    }
+}
+
+}  // namespace
+
+int vantrel::runProgram(std::span<const std::string_view> list) {
+    vantrel::Args args;
+    try {
+        args = vantrel::parseArgs(list);
+    } catch (const vantrel::ConvertError& e) {
+        writeLine(2, vantrel::messageLine(vantrel::kConverterProgramName, e.what()) +
+                         " (see vantrel-convert --help)");
+        return static_cast<int>(vantrel::ExitCode::Usage);
+    }
+    if (args.help) {
+        std::fputs(vantrel::helpText().c_str(), stdout);
+        return 0;
+    }
+    if (args.version) {
+        std::printf("vantrel-convert %s\n", VANTREL_VERSION);
+        return 0;
+    }
+    return run(args);
+}

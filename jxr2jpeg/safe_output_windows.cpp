@@ -1,0 +1,120 @@
+// The output on Windows: a temporary file beside the final name, moved into place by a move
+// that fails when the name is taken.
+#include <io.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "crash_guard.h"
+#include "crash_guard_windows.h"
+#include "error.h"
+#include "safe_output.h"
+#include "windows_files.h"
+#include "windows_text.h"
+
+namespace vantrel {
+
+std::string folderOf(const std::string& path) {
+    const std::string prefix = prefixOf(path);
+    if (prefix.empty()) {
+        return ".";
+    }
+    // A root ("\", "D:\") or a drive ("D:") keeps its last character; any other folder loses it.
+    const bool keep =
+        prefix.size() == 1 || prefix.back() == ':' || (prefix.size() == 3 && prefix[1] == ':');
+    return keep ? prefix : prefix.substr(0, prefix.size() - 1);
+}
+
+bool pathExists(const std::string& path) {
+    return GetFileAttributesW(widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+SafeOutput::SafeOutput(std::string finalPath) : finalPath_(std::move(finalPath)) {
+    if (pathExists(finalPath_)) {
+        taken();
+    }
+    HANDLE h = INVALID_HANDLE_VALUE;
+    {
+        // An interrupt between creating the file and registering it would leave it behind.
+        const crash_guard::InterruptsHeld held;
+        std::string name;
+        h = createNewFile(prefixOf(finalPath_), ".vantrel-convert-", GENERIC_WRITE,
+                          FILE_ATTRIBUTE_NORMAL, name);
+        if (h == INVALID_HANDLE_VALUE) {
+            fail(std::strerror(errnoOf(GetLastError())));
+        }
+        tempPath_ = name;
+        crash_guard::setTemporaryFile(tempPath_.c_str());
+        crash_guard::setTemporaryHandle(h);
+    }
+    file_.reset(streamOf(h, "wb"));
+    if (!file_) {
+        const int err = errno;
+        discard();
+        fail(std::strerror(err));
+    }
+}
+
+SafeOutput::~SafeOutput() {
+    if (!committed_) {
+        discard();
+    }
+}
+
+void SafeOutput::discard() noexcept {
+    crash_guard::setTemporaryHandle(nullptr);
+    file_.reset();
+    if (!tempPath_.empty()) {
+        DeleteFileW(widen(tempPath_).c_str());
+        tempPath_.clear();
+    }
+    crash_guard::setTemporaryFile(nullptr);
+}
+
+void SafeOutput::fail(const std::string& reason) const {
+    throw ConvertError(ExitCode::OutputUnwritable,
+                       "the output file " + finalPath_ + " cannot be written (" + reason + ")");
+}
+
+void SafeOutput::taken() const {
+    throw ConvertError(ExitCode::OutputExists,
+                       "the output file " + finalPath_ + " already exists and was left as it is");
+}
+
+void SafeOutput::commit() {
+    // The first failure's reason is reported; errno is read only right after a call failed.
+    std::FILE* f = file_.get();
+    int err = 0;
+    errno = 0;
+    if (std::fflush(f) != 0 || std::ferror(f) != 0) {
+        err = errno != 0 ? errno : EIO;
+    }
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)));
+    if (err == 0 && !FlushFileBuffers(handle)) {
+        err = errnoOf(GetLastError());
+    }
+    crash_guard::setTemporaryHandle(nullptr);
+    if (std::fclose(file_.release()) != 0 && err == 0) {
+        err = errno;
+    }
+    if (err != 0) {
+        discard();
+        fail(std::strerror(err));
+    }
+    // Without MOVEFILE_REPLACE_EXISTING the move fails when the name exists.
+    if (MoveFileExW(widen(tempPath_).c_str(), widen(finalPath_).c_str(), MOVEFILE_WRITE_THROUGH)) {
+        committed_ = true;
+        crash_guard::setTemporaryFile(nullptr);
+        return;
+    }
+    const DWORD code = GetLastError();
+    discard();
+    if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) {
+        taken();
+    }
+    fail(std::strerror(errnoOf(code)));
+}
+
+}  // namespace vantrel

@@ -1,0 +1,48 @@
+// Faults on purpose under the converter's crash guard, the way a fault inside jxrlib does, while
+// the output is being written:
+//
+//   vantrel-crash-probe OUTPUT access|thread|abort
+//
+// The guard must write its one line, leave nothing behind and end with status 5. A fault in
+// jxrlib itself cannot be had on demand: where its wild reads land depends on the build.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "crash_guard.h"
+#include "quiet_stdio.h"
+#include "safe_output.h"
+
+namespace {
+
+void fault(const char* kind) {
+    if (std::strcmp(kind, "abort") == 0) {
+        std::abort();  // what a failed assertion does
+    }
+    // An address no program owns, read through a pointer the compiler cannot see through.
+    volatile std::uintptr_t address = 16;
+    std::printf("%d\n", *reinterpret_cast<volatile int*>(address));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        return 2;
+    }
+    const vantrel::QuietStdio quiet;
+    vantrel::crash_guard::install("probe: crashed\n", quiet.messageFd());
+    vantrel::SafeOutput output(argv[1]);
+    std::fputs("the first part of a picture", output.file());
+    std::fflush(output.file());
+    if (std::strcmp(argv[2], "thread") == 0) {
+        // The decoder runs on a thread of its own.
+        std::thread decoder([] { fault("access"); });
+        decoder.join();
+    } else {
+        fault(argv[2]);
+    }
+    return 0;
+}

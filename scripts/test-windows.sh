@@ -1,0 +1,190 @@
+#!/usr/bin/env bash
+# Builds vantrel-convert as a 64-bit Windows program with Debian's mingw-w64 cross compiler and
+# runs the converter's black-box tests against it under Wine.
+#
+#   scripts/test-windows.sh [build area] [Linux build folder with the tests]
+#
+# The build area (build-windows/ by default) holds everything: Debian's source packages of
+# jxrlib and libjpeg-turbo, fetched with a private apt configuration made at run time from the
+# machine's own apt sources (so the machine's package lists stay as they are), the libraries
+# cross-built from them, the converter, and a Wine prefix. A second run reuses all of it.
+# The tests are the Linux test programs (built in build/ by default); they run the Windows
+# converter through a small wrapper that starts it under Wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source_dir=$PWD
+area=$(realpath -m "${1:-build-windows}")
+host=$(realpath -m "${2:-build}")
+jobs=$(nproc)
+triplet=x86_64-w64-mingw32
+prefix=$area/prefix
+mkdir -p "$area/logs" "$prefix/lib/pkgconfig" "$prefix/include/jxrlib"
+
+# Runs a step with its output in logs/<name>.log, shown only when the step fails.
+step() {
+  local name=$1
+  shift
+  local log=$area/logs/$name.log
+  echo "== $name"
+  # A subshell of its own, so that `set -e` holds inside the step.
+  set +e
+  (
+    set -e
+    "$@"
+  ) >"$log" 2>&1
+  local status=$?
+  set -e
+  if [ $status -ne 0 ]; then
+    tail -n 40 "$log" >&2
+    echo "test-windows: step '$name' failed (whole log: $log)" >&2
+    exit 1
+  fi
+}
+
+# --- Debian's source packages, without touching the machine's apt state ------------------------
+
+apt_dir=$area/apt
+apt_options=(
+  -o "Dir::Etc::SourceList=$apt_dir/sources.list"
+  -o "Dir::Etc::SourceParts=$apt_dir/no-parts"
+  -o "Dir::State::Lists=$apt_dir/lists"
+  -o "Dir::Cache=$apt_dir/cache"
+)
+
+update_source_indexes() {
+  mkdir -p "$apt_dir/no-parts" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
+  # Every binary entry of the machine's sources, as apt itself reads them, as a source entry.
+  apt-get indextargets --format '$(TARGET_OF) $(REPO_URI) $(RELEASE) $(COMPONENT)' |
+    awk '$1 == "deb" { print "deb-src", $2, $3, $4 }' | sort -u >"$apt_dir/sources.list"
+  cat "$apt_dir/sources.list"
+  # A repository without sources is no reason to stop; `apt-get source` decides.
+  apt-get "${apt_options[@]}" update || echo "some source indexes could not be fetched"
+}
+
+# Unpacks package $1 into src/$1: with Debian's changes when all of its files came, else the
+# upstream tarball alone (apt has checked its hash against the index).
+unpack() {
+  local package=$1 dsc
+  dsc=$(ls "$area/src/${package}_"*.dsc)
+  local missing=()
+  for file in $(awk '/^Files:/ { f = 1; next } /^[^ ]/ { f = 0 } f { print $3 }' "$dsc"); do
+    [ -f "$area/src/$file" ] || missing+=("$file")
+  done
+  rm -rf "${area:?}/src/$package"
+  if [ ${#missing[@]} -eq 0 ]; then
+    dpkg-source --no-check -x "$dsc" "$area/src/$package"
+  else
+    echo "NOTE: ${missing[*]} could not be fetched: building $package's upstream sources" \
+      "without Debian's changes" | tee -a "$area/logs/missing-sources.txt" >&2
+    mkdir "$area/src/$package"
+    tar -xf "$area/src/${package}_"*.orig.tar.* --strip-components=1 -C "$area/src/$package"
+  fi
+}
+
+fetch_sources() {
+  [ -f "$area/src/.unpacked" ] && return
+  rm -rf "${area:?}/src" "$area/logs/missing-sources.txt"
+  mkdir -p "$area/src"
+  step apt-update update_source_indexes
+  # A file that cannot be had is reported by unpack.
+  (cd "$area/src" && apt-get "${apt_options[@]}" source --download-only jxrlib libjpeg-turbo) \
+    >"$area/logs/apt-source.log" 2>&1 || true
+  for package in jxrlib libjpeg-turbo; do
+    ls "$area/src/${package}_"*.orig.tar.* >/dev/null 2>&1 || {
+      tail -n 20 "$area/logs/apt-source.log" >&2
+      echo "test-windows: the sources of $package could not be fetched" >&2
+      exit 1
+    }
+    unpack "$package"
+  done
+  touch "$area/src/.unpacked"
+}
+
+# --- The two libraries, cross-built into prefix/ --------------------------------------------------
+
+build_jxrlib() {
+  local src=$area/src/jxrlib out=$area/jxrlib
+  # jxrlib is built in its portable (__ANSI__) form, the one Linux runs. Two spots of it assume
+  # that long holds a pointer (not so on 64-bit Windows) or clash with the C runtime's own
+  # _byteswap_ulong; both are mended in the unpacked copy.
+  sed -i 's/^#if __LP64__$/#if __LP64__ || defined(_WIN64)/' "$src/image/sys/ansi.h"
+  sed -i 's/^#if (defined(WIN32) \&\& !defined(UNDER_CE)) || (defined(UNDER_CE) \&\& defined(_ARM_))$/#if defined(_WIN32) || (defined(UNDER_CE) \&\& defined(_ARM_))/' \
+    "$src/image/sys/strcodec.c"
+  grep -q '_WIN64' "$src/image/sys/ansi.h"
+  grep -q '^#if defined(_WIN32) ||' "$src/image/sys/strcodec.c"
+  # Its users see the same macros as the library did.
+  local defines="-D__ANSI__ -DDISABLE_PERF_MEASUREMENT -UWIN32"
+  make -C "$src" -j "$jobs" CC="$triplet-gcc-posix" DIR_BUILD="$out" \
+    CFLAGS="-I. -Icommon/include -Iimage/sys $defines -O2 -w" \
+    "$out/libjpegxr.a" "$out/libjxrglue.a"
+  for lib in libjpegxr.a libjxrglue.a; do
+    cp "$out/$lib" "$prefix/lib/"
+    "$triplet-ranlib" "$prefix/lib/$lib"
+  done
+  cp "$src"/common/include/*.h "$src/image/sys/windowsmediaphoto.h" "$src"/jxrgluelib/JXR*.h \
+    "$src/jxrtestlib/JXRTest.h" "$prefix/include/jxrlib/"
+  cat >"$prefix/lib/pkgconfig/libjxr.pc" <<EOF
+prefix=$prefix
+Name: libjxr
+Description: jxrlib, cross-built for Windows
+Version: 1.2
+Libs: -L\${prefix}/lib -ljxrglue -ljpegxr
+Cflags: -I\${prefix}/include/jxrlib $defines
+EOF
+}
+
+build_libjpeg() {
+  local src=$area/src/libjpeg-turbo out=$area/libjpeg-turbo
+  cmake -S "$src" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/mingw-w64-x86_64.cmake" \
+    -DENABLE_SHARED=OFF -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF
+  cmake --build "$out" -j "$jobs" --target jpeg-static
+  cp "$out/libjpeg.a" "$prefix/lib/"
+  cp "$out/jconfig.h" "$src/jpeglib.h" "$src/jmorecfg.h" "$src/jerror.h" "$prefix/include/"
+}
+
+# --- The converter, and the tests against it -----------------------------------------------------
+
+build_converter() {
+  PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH="" \
+    cmake -S "$source_dir" -B "$area/convert" -G Ninja -DVANTREL_CONVERTER_ONLY=ON \
+    -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_FIND_ROOT_PATH="$prefix"
+  cmake --build "$area/convert" -j "$jobs" --target vantrel-convert vantrel-crash-probe
+}
+
+make_wine_wrappers() {
+  local wine_prefix=$area/wine
+  # No .NET or HTML engine: they would be offered for download.
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  [ -f "$wine_prefix/system.reg" ] || WINEPREFIX="$wine_prefix" WINEDEBUG=-all wineboot -i
+  # The arguments reach Wine as UTF-8, whatever the caller's locale.
+  for program in vantrel-convert vantrel-crash-probe; do
+    cat >"$area/$program-wine" <<EOF
+#!/bin/sh
+export WINEPREFIX=$(printf %q "$wine_prefix") WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
+exec wine $(printf %q "$(find "$area/convert" -name "$program.exe")") "\$@"
+EOF
+    chmod +x "$area/$program-wine"
+  done
+}
+
+build_tests() {
+  [ -f "$host/CMakeCache.txt" ] || cmake -S "$source_dir" -B "$host" -G Ninja
+  cmake --build "$host" -j "$jobs" --target converter_cli_test converter_pixel_formats_test \
+    converter_metadata_test converter_hdr_test
+}
+
+scripts/install-deps.sh --windows
+fetch_sources
+[ -f "$prefix/lib/libjxrglue.a" ] || step jxrlib build_jxrlib
+[ -f "$prefix/lib/libjpeg.a" ] || step libjpeg-turbo build_libjpeg
+step converter build_converter
+step wine make_wine_wrappers
+step tests-build build_tests
+echo "== tests against $area/convert/bin/vantrel-convert.exe under Wine"
+VANTREL_TEST_CONVERTER="$area/vantrel-convert-wine" VANTREL_TEST_CONVERTER_WINDOWS=1 \
+  VANTREL_TEST_CRASH_PROBE="$area/vantrel-crash-probe-wine" ctest --test-dir "$host" -R '^converter_.*_test$' --output-on-failure -j "$jobs"
+if [ -f "$area/logs/missing-sources.txt" ]; then
+  cat "$area/logs/missing-sources.txt"
+fi
