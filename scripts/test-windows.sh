@@ -169,6 +169,30 @@ EOF
   done
 }
 
+# The window's resource script, compiled as the Windows build compiles it; the result must hold
+# the icon's four images and the version information.
+check_resources() {
+  local out=$area/resources
+  mkdir -p "$out"
+  sed -e "s|@VANTREL_ICON_FILE@|$source_dir/resources/vantrel.ico|" \
+    -e 's|@PROJECT_VERSION_MAJOR@|1|g; s|@PROJECT_VERSION_MINOR@|0|g; s|@PROJECT_VERSION_PATCH@|0|g' \
+    -e 's|@PROJECT_VERSION@|1.0.0|g' "$source_dir/resources/vantrel.rc.in" >"$out/vantrel.rc"
+  "$triplet-windres" -O res -i "$out/vantrel.rc" -o "$out/vantrel.res"
+  python3 - "$out/vantrel.res" <<'EOF'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+kinds, at = [], 0
+while at + 12 <= len(data):
+    size, header = struct.unpack_from("<II", data, at)
+    marker, kind = struct.unpack_from("<HH", data, at + 8)
+    kinds.append(kind if marker == 0xFFFF else None)
+    at += (header + size + 3) & ~3
+icons, groups, versions = kinds.count(3), kinds.count(14), kinds.count(16)
+print(f"{icons} icon images, {groups} icon group, {versions} version block")
+sys.exit(0 if (icons, groups, versions) == (4, 1, 1) else 1)
+EOF
+}
+
 build_tests() {
   [ -f "$host/CMakeCache.txt" ] || cmake -S "$source_dir" -B "$host" -G Ninja
   cmake --build "$host" -j "$jobs" --target converter_cli_test converter_pixel_formats_test \
@@ -180,6 +204,7 @@ fetch_sources
 [ -f "$prefix/lib/libjxrglue.a" ] || step jxrlib build_jxrlib
 [ -f "$prefix/lib/libjpeg.a" ] || step libjpeg-turbo build_libjpeg
 step converter build_converter
+step resources check_resources
 step wine make_wine_wrappers
 step tests-build build_tests
 echo "== tests against $area/convert/bin/vantrel-convert.exe under Wine"
