@@ -1,5 +1,7 @@
 #include "crash_guard.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <csignal>
@@ -7,10 +9,6 @@
 #include <span>
 
 #include "exit_codes.h"
-
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 
 namespace vantrel::crash_guard {
 namespace {
@@ -22,7 +20,6 @@ std::array<char, 4096> gTemp{};
 volatile std::sig_atomic_t gHasTemp = 0;
 int gFd = 2;
 
-#ifndef _WIN32
 std::array<char, 64 * 1024> gAltStack{};
 
 void removeTemporaryFile() {
@@ -61,7 +58,6 @@ void handle(std::span<const int> signals, void (*handler)(int), unsigned flags) 
         ::sigaction(sig, &action, nullptr);
     }
 }
-#endif
 
 }  // namespace
 
@@ -73,14 +69,12 @@ void install(std::string_view line, int fd) {
         gLine.back() = '\n';
     }
     gFd = fd;
-#ifndef _WIN32
     stack_t stack{};
     stack.ss_sp = gAltStack.data();
     stack.ss_size = gAltStack.size();
     ::sigaltstack(&stack, nullptr);
     handle(kCrashes, onCrash, SA_ONSTACK);
     handle(kInterrupts, onInterrupt, 0U);
-#endif
 }
 
 void setTemporaryFile(const char* path) {
@@ -92,20 +86,16 @@ void setTemporaryFile(const char* path) {
 }
 
 InterruptsHeld::InterruptsHeld() {
-#ifndef _WIN32
     sigset_t interrupts;
     sigemptyset(&interrupts);
     for (const int sig : kInterrupts) {
         sigaddset(&interrupts, sig);
     }
     ::pthread_sigmask(SIG_BLOCK, &interrupts, &gHeldMask);
-#endif
 }
 
 InterruptsHeld::~InterruptsHeld() {
-#ifndef _WIN32
     ::pthread_sigmask(SIG_SETMASK, &gHeldMask, nullptr);
-#endif
 }
 
 }  // namespace vantrel::crash_guard

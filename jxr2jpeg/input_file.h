@@ -8,6 +8,9 @@
 
 namespace vantrel {
 
+// Throws ConvertError(InputUnreadable) for the reason `err` (an errno value), in plain words.
+[[noreturn]] void throwUnreadable(int err);
+
 class InputFile {
   public:
     // Throws ConvertError(InputUnreadable) with the reason in plain words.

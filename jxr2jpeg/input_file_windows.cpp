@@ -11,26 +11,6 @@
 namespace vantrel {
 namespace {
 
-[[noreturn]] void unreadable(int err) {
-    std::string why;
-    switch (err) {
-        case ENOENT:
-        case ENOTDIR:
-            why = "the file does not exist";
-            break;
-        case EACCES:
-            why = "the file cannot be opened: permission denied";
-            break;
-        case EISDIR:
-            why = "this is a folder, not a file";
-            break;
-        default:
-            why = std::string("the file cannot be read: ") + std::strerror(err);
-            break;
-    }
-    throw ConvertError(ExitCode::InputUnreadable, why);
-}
-
 struct HandleClose {
     HANDLE handle;
     ~HandleClose() { CloseHandle(handle); }
@@ -44,13 +24,13 @@ InputFile::InputFile(const std::string& path) {
         widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        unreadable(errnoOf(GetLastError()));
+        throwUnreadable(errnoOf(GetLastError()));
     }
     const HandleClose closeFile{file};
     BY_HANDLE_FILE_INFORMATION info{};
     if (GetFileInformationByHandle(file, &info) &&
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        unreadable(EISDIR);
+        throwUnreadable(EISDIR);
     }
     // A device or a pipe could block or never end.
     if (GetFileType(file) != FILE_TYPE_DISK) {
@@ -58,7 +38,7 @@ InputFile::InputFile(const std::string& path) {
     }
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file, &size)) {
-        unreadable(errnoOf(GetLastError()));
+        throwUnreadable(errnoOf(GetLastError()));
     }
     size_ = static_cast<std::size_t>(size.QuadPart);
     if (size_ == 0) {
@@ -66,12 +46,12 @@ InputFile::InputFile(const std::string& path) {
     }
     const HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
     if (mapping == nullptr) {
-        unreadable(errnoOf(GetLastError()));
+        throwUnreadable(errnoOf(GetLastError()));
     }
     const HandleClose closeMapping{mapping};
     data_ = static_cast<const std::uint8_t*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
     if (data_ == nullptr) {
-        unreadable(errnoOf(GetLastError()));
+        throwUnreadable(errnoOf(GetLastError()));
     }
     mapped_ = true;
 }

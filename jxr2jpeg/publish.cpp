@@ -1,39 +1,16 @@
 #include "publish.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <string>
 
 #include "crash_guard.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 namespace vantrel {
 
-#ifdef _WIN32
-Published linkUnnamed(int /*fd*/, const std::string& /*to*/) {
-    errno = ENOTSUP;
-    return Published::Failed;
-}
-
-Published moveNoReplace(const std::string& from, const std::string& to) {
-    // Without MOVEFILE_REPLACE_EXISTING the move fails when the target exists.
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) {
-        return Published::Done;
-    }
-    const DWORD err = GetLastError();
-    if (err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS) {
-        return Published::Exists;
-    }
-    errno = EACCES;
-    return Published::Failed;
-}
-#else
 namespace {
 
 Published afterFailure() {
@@ -97,6 +74,5 @@ Published moveNoReplace(const std::string& from, const std::string& to) {
     }
     return reserveAndRename(from, to);
 }
-#endif
 
 }  // namespace vantrel

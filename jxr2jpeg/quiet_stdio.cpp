@@ -1,16 +1,9 @@
 #include "quiet_stdio.h"
 
-#include <cstdio>
-
-#ifdef _WIN32
-#include <io.h>
-#define dup _dup
-#define dup2 _dup2
-#define close _close
-#else
 #include <fcntl.h>
 #include <unistd.h>
-#endif
+
+#include <cstdio>
 
 namespace vantrel {
 
@@ -24,7 +17,6 @@ namespace vantrel {
 #endif
 
 QuietStdio::QuietStdio() {
-#ifndef _WIN32
     const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (null < 0) {
         return;
@@ -41,11 +33,9 @@ QuietStdio::QuietStdio() {
     }
 #endif
     ::close(null);
-#endif
 }
 
 QuietStdio::~QuietStdio() {
-#ifndef _WIN32
     std::fflush(stdout);
     std::fflush(stderr);
     if (savedOut_ >= 0) {
@@ -56,7 +46,6 @@ QuietStdio::~QuietStdio() {
         ::dup2(savedErr_, 2);
         ::close(savedErr_);
     }
-#endif
 }
 
 }  // namespace vantrel

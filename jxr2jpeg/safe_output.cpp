@@ -1,5 +1,9 @@
 #include "safe_output.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -8,24 +12,11 @@
 #include "error.h"
 #include "publish.h"
 
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 namespace vantrel {
 
 std::string folderOf(const std::string& path) {
-#ifdef _WIN32
-    const auto slash = path.find_last_of("/\\");
-#else
     // "\" is an ordinary character in a name here.
     const auto slash = path.find_last_of('/');
-#endif
     if (slash == std::string::npos) {
         return ".";
     }
@@ -33,12 +24,8 @@ std::string folderOf(const std::string& path) {
 }
 
 bool pathExists(const std::string& path) {
-#ifdef _WIN32
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-#else
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
-#endif
 }
 
 SafeOutput::SafeOutput(std::string finalPath) : finalPath_(std::move(finalPath)) {
@@ -53,44 +40,24 @@ SafeOutput::SafeOutput(std::string finalPath) : finalPath_(std::move(finalPath))
         name.push_back('\0');
         // An interrupt between creating the file and registering it would leave it behind.
         const crash_guard::InterruptsHeld held;
-#ifdef _WIN32
-        if (_mktemp_s(name.data(), name.size()) == 0) {
-            fd = _open(name.data(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY, 0666);
-        }
-#else
         fd = ::mkostemp(name.data(), O_CLOEXEC);
-#endif
         if (fd < 0) {
             fail(std::strerror(errno));
         }
         tempPath_ = name.data();
         crash_guard::setTemporaryFile(tempPath_.c_str());
-#ifndef _WIN32
         // mkostemp makes the file private; give it the permissions a plain create would.
         const mode_t mask = ::umask(0);
         ::umask(mask);
         ::fchmod(fd, 0666 & ~mask);
-#endif
     }
     // Readable too: the gain map's index is found and filled in once both images are written.
-#ifdef _WIN32
-    file_.reset(_fdopen(fd, "w+b"));
-#else
     file_.reset(::fdopen(fd, "w+b"));
-#endif
     if (!file_) {
         const int err = errno;
-#ifndef _WIN32
         ::close(fd);
-#endif
         discard();
         fail(std::strerror(err));
-    }
-}
-
-SafeOutput::~SafeOutput() {
-    if (!committed_) {
-        discard();
     }
 }
 
@@ -103,16 +70,6 @@ void SafeOutput::discard() noexcept {
     crash_guard::setTemporaryFile(nullptr);
 }
 
-void SafeOutput::fail(const std::string& reason) const {
-    throw ConvertError(ExitCode::OutputUnwritable,
-                       "the output file " + finalPath_ + " cannot be written (" + reason + ")");
-}
-
-void SafeOutput::taken() const {
-    throw ConvertError(ExitCode::OutputExists,
-                       "the output file " + finalPath_ + " already exists and was left as it is");
-}
-
 void SafeOutput::commit() {
     // The first failure's reason is reported; errno is read only right after a call failed.
     std::FILE* f = file_.get();
@@ -121,11 +78,9 @@ void SafeOutput::commit() {
     if (std::fflush(f) != 0 || std::ferror(f) != 0) {
         err = errno != 0 ? errno : EIO;
     }
-#ifndef _WIN32
     if (err == 0 && ::fsync(::fileno(f)) != 0) {
         err = errno;
     }
-#endif
     if (err != 0) {
         discard();
         fail(std::strerror(err));

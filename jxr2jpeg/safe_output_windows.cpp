@@ -57,12 +57,6 @@ SafeOutput::SafeOutput(std::string finalPath) : finalPath_(std::move(finalPath))
     }
 }
 
-SafeOutput::~SafeOutput() {
-    if (!committed_) {
-        discard();
-    }
-}
-
 void SafeOutput::discard() noexcept {
     crash_guard::setTemporaryHandle(nullptr);
     file_.reset();
@@ -71,16 +65,6 @@ void SafeOutput::discard() noexcept {
         tempPath_.clear();
     }
     crash_guard::setTemporaryFile(nullptr);
-}
-
-void SafeOutput::fail(const std::string& reason) const {
-    throw ConvertError(ExitCode::OutputUnwritable,
-                       "the output file " + finalPath_ + " cannot be written (" + reason + ")");
-}
-
-void SafeOutput::taken() const {
-    throw ConvertError(ExitCode::OutputExists,
-                       "the output file " + finalPath_ + " already exists and was left as it is");
 }
 
 void SafeOutput::commit() {

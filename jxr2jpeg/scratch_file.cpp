@@ -1,16 +1,14 @@
 #include "scratch_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
 #include "crash_guard.h"
 #include "error.h"
-
-#ifndef _WIN32
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace vantrel {
 
@@ -27,10 +25,6 @@ int openUnnamed(const std::string& folder, bool readable) {
 }
 
 ScratchFile::ScratchFile(const std::string& folder) {
-#ifdef _WIN32
-    (void)folder;
-    file_.reset(std::tmpfile());
-#else
     const std::string where = folder.empty() ? std::string("/tmp") : folder;
     int fd = openUnnamed(where, true);
     if (fd < 0) {
@@ -50,7 +44,6 @@ ScratchFile::ScratchFile(const std::string& folder) {
             ::close(fd);
         }
     }
-#endif
     if (!file_) {
         throw ConvertError(ExitCode::OutputUnwritable, std::strerror(errno));
     }

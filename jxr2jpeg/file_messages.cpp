@@ -1,0 +1,49 @@
+// What the input and output code of every platform says when a file fails, and the one ending
+// of a SafeOutput that does not know its platform.
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "error.h"
+#include "input_file.h"
+#include "safe_output.h"
+
+namespace vantrel {
+
+void throwUnreadable(int err) {
+    std::string why;
+    switch (err) {
+        case ENOENT:
+            why = "the file does not exist";
+            break;
+        case EACCES:
+        case EPERM:
+            why = "the file cannot be opened: permission denied";
+            break;
+        case EISDIR:
+            why = "this is a folder, not a file";
+            break;
+        default:
+            why = std::string("the file cannot be read: ") + std::strerror(err);
+            break;
+    }
+    throw ConvertError(ExitCode::InputUnreadable, why);
+}
+
+SafeOutput::~SafeOutput() {
+    if (!committed_) {
+        discard();
+    }
+}
+
+void SafeOutput::fail(const std::string& reason) const {
+    throw ConvertError(ExitCode::OutputUnwritable,
+                       "the output file " + finalPath_ + " cannot be written (" + reason + ")");
+}
+
+void SafeOutput::taken() const {
+    throw ConvertError(ExitCode::OutputExists,
+                       "the output file " + finalPath_ + " already exists and was left as it is");
+}
+
+}  // namespace vantrel
