@@ -24,7 +24,7 @@ mkdir -p "$area/logs" "$prefix/lib/pkgconfig" "$prefix/include/jxrlib"
 step() {
   local name=$1
   shift
-  local log=$area/logs/$name.log
+  local log=$area/logs/$name.log start=$SECONDS
   echo "== $name"
   # A subshell of its own, so that `set -e` holds inside the step.
   set +e
@@ -39,6 +39,7 @@ step() {
     echo "test-windows: step '$name' failed (whole log: $log)" >&2
     exit 1
   fi
+  echo "   $((SECONDS - start)) s"
 }
 
 # --- Debian's source packages, without touching the machine's apt state ------------------------
@@ -108,7 +109,7 @@ build_jxrlib() {
   # that long holds a pointer (not so on 64-bit Windows) or clash with the C runtime's own
   # _byteswap_ulong; both are mended in the unpacked copy.
   sed -i 's/^#if __LP64__$/#if __LP64__ || defined(_WIN64)/' "$src/image/sys/ansi.h"
-  sed -i 's/^#if (defined(WIN32) \&\& !defined(UNDER_CE)) || (defined(UNDER_CE) \&\& defined(_ARM_))$/#if defined(_WIN32) || (defined(UNDER_CE) \&\& defined(_ARM_))/' \
+  sed -i 's/^#if (defined(WIN32) \&\& !defined(UNDER_CE)) ||/#if defined(_WIN32) ||/' \
     "$src/image/sys/strcodec.c"
   grep -q '_WIN64' "$src/image/sys/ansi.h"
   grep -q '^#if defined(_WIN32) ||' "$src/image/sys/strcodec.c"
@@ -162,7 +163,8 @@ make_wine_wrappers() {
   for program in vantrel-convert vantrel-crash-probe; do
     cat >"$area/$program-wine" <<EOF
 #!/bin/sh
-export WINEPREFIX=$(printf %q "$wine_prefix") WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
+export WINEPREFIX=$(printf %q "$wine_prefix") WINEDEBUG=-all LC_ALL=C.UTF-8
+export WINEDLLOVERRIDES="mscoree,mshtml="
 exec wine $(printf %q "$(find "$area/convert" -name "$program.exe")") "\$@"
 EOF
     chmod +x "$area/$program-wine"
@@ -175,8 +177,8 @@ check_resources() {
   local out=$area/resources
   mkdir -p "$out"
   sed -e "s|@VANTREL_ICON_FILE@|$source_dir/resources/vantrel.ico|" \
-    -e 's|@PROJECT_VERSION_MAJOR@|1|g; s|@PROJECT_VERSION_MINOR@|0|g; s|@PROJECT_VERSION_PATCH@|0|g' \
-    -e 's|@PROJECT_VERSION@|1.0.0|g' "$source_dir/resources/vantrel.rc.in" >"$out/vantrel.rc"
+    -e 's|@PROJECT_VERSION_[A-Z]*@|1|g; s|@PROJECT_VERSION@|1.0.0|g' \
+    "$source_dir/resources/vantrel.rc.in" >"$out/vantrel.rc"
   "$triplet-windres" -O res -i "$out/vantrel.rc" -o "$out/vantrel.res"
   python3 - "$out/vantrel.res" <<'EOF'
 import struct, sys
@@ -193,10 +195,10 @@ sys.exit(0 if (icons, groups, versions) == (4, 1, 1) else 1)
 EOF
 }
 
+# The Linux build with the test programs (nothing to do after scripts/test.sh built it).
 build_tests() {
   [ -f "$host/CMakeCache.txt" ] || cmake -S "$source_dir" -B "$host" -G Ninja
-  cmake --build "$host" -j "$jobs" --target converter_cli_test converter_pixel_formats_test \
-    converter_metadata_test converter_hdr_test
+  cmake --build "$host" -j "$jobs"
 }
 
 scripts/install-deps.sh --windows
@@ -208,8 +210,15 @@ step resources check_resources
 step wine make_wine_wrappers
 step tests-build build_tests
 echo "== tests against $area/convert/bin/vantrel-convert.exe under Wine"
+# One Wine server for the whole run: a program started while an idle server is shutting down
+# can fail to start.
+export WINEPREFIX=$area/wine
+wineserver -p
+trap 'wineserver -k' EXIT
 VANTREL_TEST_CONVERTER="$area/vantrel-convert-wine" VANTREL_TEST_CONVERTER_WINDOWS=1 \
-  VANTREL_TEST_CRASH_PROBE="$area/vantrel-crash-probe-wine" ctest --test-dir "$host" -R '^converter_.*_test$' --output-on-failure -j "$jobs"
+  VANTREL_TEST_CRASH_PROBE="$area/vantrel-crash-probe-wine" \
+  ctest --test-dir "$host" -R '^converter_.*_test$' --output-on-failure -j "$jobs"
 if [ -f "$area/logs/missing-sources.txt" ]; then
   cat "$area/logs/missing-sources.txt"
 fi
+echo "test-windows: passed in $SECONDS s"
