@@ -35,13 +35,19 @@ void removeTemporaryFile() {
     }
 }
 
+volatile LONG gEnding = 0;
+
 [[noreturn]] void endAsDamaged() {
-    removeTemporaryFile();
-    DWORD written = 0;
-    WriteFile(gOut, gLine.data(), gLineLength, &written, nullptr);
-    // No exit handlers and no DLL notifications: the process state cannot be trusted.
-    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(ExitCode::Damaged));
+    // The first thread to fault speaks; any other waits for the end.
+    if (InterlockedExchange(&gEnding, 1) == 0) {
+        removeTemporaryFile();
+        DWORD written = 0;
+        WriteFile(gOut, gLine.data(), gLineLength, &written, nullptr);
+        // No exit handlers and no DLL notifications: the process state cannot be trusted.
+        TerminateProcess(GetCurrentProcess(), static_cast<UINT>(ExitCode::Damaged));
+    }
     for (;;) {
+        Sleep(INFINITE);
     }
 }
 
