@@ -1,6 +1,7 @@
-// What the input and output code of every platform says when a file fails, and the one ending
-// of a SafeOutput that does not know its platform.
+// What the input and output code of every platform says when a file fails, and the parts of
+// SafeOutput that do not depend on the platform.
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -34,6 +35,14 @@ SafeOutput::~SafeOutput() {
     if (!committed_) {
         discard();
     }
+}
+
+int flushFailure(std::FILE* f) {
+    errno = 0;
+    if (std::fflush(f) != 0 || std::ferror(f) != 0) {
+        return errno != 0 ? errno : EIO;
+    }
+    return 0;
 }
 
 void SafeOutput::fail(const std::string& reason) const {

@@ -42,6 +42,10 @@ class SafeOutput {
     bool committed_ = false;
 };
 
+// errno's reason why the buffered part of `f` could not be written (EIO when the stream knows
+// none), or 0.
+int flushFailure(std::FILE* f);
+
 // The folder part of a path ("." when there is none).
 std::string folderOf(const std::string& path);
 

@@ -70,11 +70,7 @@ void SafeOutput::discard() noexcept {
 void SafeOutput::commit() {
     // The first failure's reason is reported; errno is read only right after a call failed.
     std::FILE* f = file_.get();
-    int err = 0;
-    errno = 0;
-    if (std::fflush(f) != 0 || std::ferror(f) != 0) {
-        err = errno != 0 ? errno : EIO;
-    }
+    int err = flushFailure(f);
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)));
     if (err == 0 && !FlushFileBuffers(handle)) {
         err = errnoOf(GetLastError());
