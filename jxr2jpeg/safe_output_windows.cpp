@@ -40,7 +40,7 @@ SafeOutput::SafeOutput(std::string finalPath) : finalPath_(std::move(finalPath))
         // An interrupt between creating the file and registering it would leave it behind.
         const crash_guard::InterruptsHeld held;
         std::string name;
-        h = createNewFile(prefixOf(finalPath_), ".vantrel-convert-", GENERIC_WRITE,
+        h = createNewFile(prefixOf(finalPath_), ".vantrel-convert-", GENERIC_READ | GENERIC_WRITE,
                           FILE_ATTRIBUTE_NORMAL, name);
         if (h == INVALID_HANDLE_VALUE) {
             fail(std::strerror(errnoOf(GetLastError())));
@@ -49,7 +49,8 @@ SafeOutput::SafeOutput(std::string finalPath) : finalPath_(std::move(finalPath))
         crash_guard::setTemporaryFile(tempPath_.c_str());
         crash_guard::setTemporaryHandle(h);
     }
-    file_.reset(streamOf(h, "wb"));
+    // Readable too: a gain map's index is filled in once both of its images are written.
+    file_.reset(streamOf(h, "w+b"));
     if (!file_) {
         const int err = errno;
         discard();
