@@ -7,7 +7,9 @@
 #include "common/steps.h"
 #include "convert/carried_converter.h"
 #include "convert/command_line.h"
+#include "convert/converters_at_once.h"
 #include "convert/file_conversion.h"
+#include "convert/files_ahead.h"
 #include "convert/progress_display.h"
 #include "convert/result_summary.h"
 #include "convert/run_window.h"
@@ -38,14 +40,16 @@ void ShowDone(RunWindow& window, Prompts& prompts, int fileCount,
                                FailureDetails(failures));
 }
 
-// Runs the converter on one file and learns how it ended; the display counts the wait.
-FileOutcome ConvertOne(const ConverterCopy& converter, const Command& command,
-                       const QString& outputPath, ProgressDisplay& display, int rowCount) {
-    FileConversion file(converter.ErrorFilePath(), outputPath);
+// Waits for the file's converter and learns how the file ended; the display counts the wait
+// from now. Meanwhile the converters of later files are kept going.
+FileOutcome ConvertOne(RunFile& file, ProgressDisplay& display, int rowCount, FilesAhead& ahead) {
+    if (!file.conversion) {
+        return {};  // not started
+    }
     WaitProgress progress(display, display.text(), display.value(), rowCount);
-    file.Start(command);
-    const FileOutcome outcome = file.Finish(progress.Ticks());
-    if (file.Started()) {
+    const FileOutcome outcome = file.conversion->Finish(
+        progress.Ticks(), ahead.StartsAhead() ? WaitMeanwhile([&] { ahead.TopUp(); }) : nullptr);
+    if (file.conversion->Started()) {
         progress.Finish();
     }
     return outcome;
@@ -66,31 +70,71 @@ void ConvertListedFiles(RunWindow& window, Prompts& prompts, ReportingProcedure&
 
     int n = 0;
     proc.Step(118, [&] { n = window.RowCount(); });
-    QString outputPath;  // kept from the previous file when no option is selected
+    QString formedOutput;  // kept from the previous file when no option is selected
+    const auto readSource = [&](RunFile& file) {
+        proc.Step(120, [&] { file.sourcePath = window.RowText(file.row - 1); });
+    };
+    // The options and the quality as they are when the file's converter starts.
+    const auto formCommand = [&](RunFile& file) {
+        if (proc.Test(130, [&] { return window.SaveToChosenFolder(); })) {
+            proc.Step(
+                132, [&] { formedOutput = OutputPathFor(window.ChosenFolder(), file.sourcePath); });
+        } else if (proc.Test(134, [&] { return window.SaveBesideSource(); })) {
+            proc.Step(136, [&] {
+                formedOutput = OutputPathFor(FolderOf(file.sourcePath), file.sourcePath);
+            });
+        }
+        file.outputPath = formedOutput;
+        proc.Step(138, [&] {
+            file.command =
+                ConverterCommand(converterPath, window.Quality(), formedOutput, file.sourcePath);
+        });
+    };
+    const auto messageFile = [&](int row) {
+        return MessageFileFor(converter.ErrorFilePath(), row);
+    };
+    FilesAhead ahead(ConvertersAtOnce(), n,
+                     {[&](int row) {
+                          RunFile file(row);
+                          readSource(file);
+                          formCommand(file);
+                          return file;
+                      },
+                      [&](RunFile& file) {
+                          proc.Step(140, [&] {
+                              file.conversion = std::make_unique<FileConversion>(
+                                  messageFile(file.row), file.outputPath);
+                              file.conversion->Start(file.command);
+                          });
+                      },
+                      [](RunFile& file) { return file.conversion && file.conversion->Running(); }});
     QList<FailedFile> failures;
     for (int i = 1; i <= n; ++i) {
-        QString sourcePath;
-        proc.Step(120, [&] { sourcePath = window.RowText(i - 1); });
+        RunFile* file = ahead.Find(i);  // started ahead of the run, or read now
+        RunFile own(i);
+        if (file == nullptr) {
+            readSource(own);
+        }
+        const QString sourcePath = file != nullptr ? file->sourcePath : own.sourcePath;
         proc.Step(122, [&] { bar.setValue(ProgressValue(i, window.RowCount())); });
         proc.Step(124, [&] { bar.SetText(ProcessingText(FileNameOf(sourcePath))); });
         proc.Step(126, [] { YieldToMessageLoop(); });
         proc.Step(128, [&] { window.SetBusy(true); });
-        if (proc.Test(130, [&] { return window.SaveToChosenFolder(); })) {
-            proc.Step(132, [&] { outputPath = OutputPathFor(window.ChosenFolder(), sourcePath); });
-        } else if (proc.Test(134, [&] { return window.SaveBesideSource(); })) {
-            proc.Step(136, [&] { outputPath = OutputPathFor(FolderOf(sourcePath), sourcePath); });
+        if (file == nullptr) {
+            formCommand(own);
+            file = &ahead.Adopt(std::move(own));
         }
-        Command command;
-        proc.Step(138, [&] {
-            command = ConverterCommand(converterPath, window.Quality(), outputPath, sourcePath);
-        });
+        ahead.StartFront();
+        ahead.TopUp();
         FileOutcome outcome;  // not started unless step 140 gets that far
-        proc.Step(140, [&] {
-            outcome = ConvertOne(converter, command, outputPath, bar, window.RowCount());
-        });
-        if (const auto reason = FailureReason(outcome, sourcePath, outputPath)) {
+        proc.Step(140, [&] { outcome = ConvertOne(*file, bar, window.RowCount(), ahead); });
+        if (const auto reason = FailureReason(outcome, sourcePath, file->outputPath)) {
             failures.append({sourcePath, *reason});
         }
+        if (file->conversion && !converter.ErrorFilePath().isEmpty()) {
+            RemoveFile(messageFile(i));
+        }
+        ahead.DropFront();
     }
 
     proc.Step(144, [&] { converter.Remove(); });

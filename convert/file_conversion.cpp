@@ -12,9 +12,13 @@ void FileConversion::Start(const Command& command) {
     startFailure_ = StartChild(child_, command, kWindowHidden);
 }
 
-FileOutcome FileConversion::Finish(const WaitTick& tick) {
+bool FileConversion::Running() {
+    return child_.Started() && !child_.WaitForEnd(0);
+}
+
+FileOutcome FileConversion::Finish(const WaitTick& tick, const WaitMeanwhile& meanwhile) {
     FileOutcome outcome;
-    outcome.exitStatus = startFailure_ != 0 ? startFailure_ : WaitForChild(child_, tick);
+    outcome.exitStatus = startFailure_ != 0 ? startFailure_ : WaitForChild(child_, tick, meanwhile);
     outcome.started = child_.Started();
     outcome.crashed = child_.Crashed();
     if (outcome.started && outcome.exitStatus != 0) {

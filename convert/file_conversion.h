@@ -19,10 +19,12 @@ class FileConversion {
     // Starts the converter, hidden. A failure is kept and told by Finish.
     void Start(const Command& command);
     bool Started() const { return child_.Started(); }
+    // Whether the started converter still runs; looks without waiting.
+    bool Running();
 
     // Waits until the converter has ended (at once when it never started) and tells how the
-    // file ended.
-    FileOutcome Finish(const WaitTick& tick = {});
+    // file ended. `meanwhile` runs often while it waits.
+    FileOutcome Finish(const WaitTick& tick = {}, const WaitMeanwhile& meanwhile = {});
 
   private:
     ProcessRunner child_;

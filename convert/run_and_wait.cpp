@@ -1,5 +1,8 @@
 #include "convert/run_and_wait.h"
 
+#include <QDeadlineTimer>
+#include <algorithm>
+
 #include "convert/wait_progress.h"
 #include "platform/child_process.h"
 #include "platform/process_runner.h"
@@ -10,6 +13,19 @@ namespace vantrel {
 namespace {
 
 constexpr int kCycleMilliseconds = 100;
+constexpr int kMeanwhileMilliseconds = 5;
+
+// The cycle's pause, broken into short waits with the work beside the child in between.
+bool PauseWithMeanwhile(ChildProcess& child, const WaitMeanwhile& meanwhile) {
+    const QDeadlineTimer cycle(kCycleMilliseconds);
+    bool ended = false;
+    do {
+        meanwhile();
+        const auto left = static_cast<int>(std::max<qint64>(0, cycle.remainingTime()));
+        ended = child.WaitForEnd(std::min(kMeanwhileMilliseconds, left));
+    } while (!ended && !cycle.hasExpired());
+    return ended;
+}
 
 }  // namespace
 
@@ -21,13 +37,14 @@ int StartChild(ChildProcess& child, const Command& command, std::optional<int> w
     return 0;
 }
 
-int WaitForChild(ChildProcess& child, const WaitTick& tick) {
+int WaitForChild(ChildProcess& child, const WaitTick& tick, const WaitMeanwhile& meanwhile) {
     int cycle = 0;
     bool ended = false;
     do {
         YieldToMessageLoop();
         // The status is read after the pause, so an end during it is noticed at once.
-        ended = child.WaitForEnd(kCycleMilliseconds);
+        ended =
+            meanwhile ? PauseWithMeanwhile(child, meanwhile) : child.WaitForEnd(kCycleMilliseconds);
         if (tick) {
             YieldToMessageLoop();
             tick(++cycle);

@@ -1,7 +1,8 @@
 // Test helper: the real window, offscreen, ending the program as the real one does. It starts
-// a run over one file and closes the window as soon as the converter has been started.
-// Arguments: settings folder, source file, output folder. Prints "closing" before the close
-// and "run returned" if the run ever gets back to the click; the latter must never show.
+// a run over the files and closes the window as soon as every converter the run keeps going at
+// once has been started. Arguments: settings folder, output folder, source files. Prints
+// "closing" before the close and "run returned" if the run ever gets back to the click; the
+// latter must never show.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -9,25 +10,26 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/form1.h"
 #include "app/tests/form1_controls.h"
+#include "convert/converters_at_once.h"
 #include "filelist/file_list.h"
 #include "platform/private_temp_folder.h"
 #include "platform/scripted_prompts.h"
 
 namespace {
 
-bool ConverterStarted() {
+qsizetype ConvertersStarted() {
     const QDir temp(vantrel::TemporaryFolder());
+    qsizetype started = 0;
     for (const QString& sub : temp.entryList({"vantrel-*"}, QDir::Dirs)) {
-        if (QFile::exists(temp.filePath(sub + "/converter-message.txt"))) {
-            return true;
-        }
+        started += QDir(temp.filePath(sub)).entryList({"converter-message*.txt"}).size();
     }
-    return false;
+    return started;
 }
 
 }  // namespace
@@ -36,7 +38,7 @@ using vantrel::testing::Controls;
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    if (argc != 4) {
+    if (argc < 4) {
         return 2;
     }
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromLocal8Bit(argv[1]));
@@ -50,13 +52,16 @@ int main(int argc, char* argv[]) {
     form.Form_Load();
     form.ShowCentred();
     Controls(form).Option1->setChecked(true);
-    Controls(form).Text1->setText(QString::fromLocal8Bit(argv[3]));
-    vantrel::AddListRow(Controls(form).ListView1, QString::fromLocal8Bit(argv[2]));
+    Controls(form).Text1->setText(QString::fromLocal8Bit(argv[2]));
+    for (int i = 3; i < argc; ++i) {
+        vantrel::AddListRow(Controls(form).ListView1, QString::fromLocal8Bit(argv[i]));
+    }
+    const qsizetype atOnce = std::min<qsizetype>(argc - 3, vantrel::ConvertersAtOnce());
 
     QTimer watch;
     watch.setInterval(1);
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (ConverterStarted()) {
+        if (ConvertersStarted() >= atOnce) {
             std::puts("closing");
             form.close();
         }

@@ -57,8 +57,9 @@ class RunObserver {
     bool ConverterStarted() const {
         const QStringList folders =
             QDir(temporaryFolder_).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        return folders.size() == 1 &&
-               QFile::exists(temporaryFolder_ + "/" + folders[0] + "/converter-message.txt");
+        return folders.size() == 1 && !QDir(temporaryFolder_ + "/" + folders[0])
+                                           .entryList({"converter-message*.txt"}, QDir::Files)
+                                           .isEmpty();
     }
 
     static void RunOnce(QMap<QString, std::function<void()>>& actions, const QString& name) {

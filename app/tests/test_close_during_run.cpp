@@ -1,12 +1,14 @@
-// Closing the window during a run ends the program at once; the converter it started is left
-// to finish its file.
+// Closing the window during a run ends the program at once; the converters it started are left
+// to finish their files.
 #include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTest>
 
+#include "convert/converters_at_once.h"
 #include "convert/tests/conversion_fixture.h"
+#include "platform/machine_capacity.h"
 
 using vantrel::testing::ConversionFolders;
 
@@ -41,31 +43,60 @@ class TestCloseDuringRun : public QObject {
     Q_OBJECT
 
   private slots:
-    void closingEndsTheProgramAndTheConverterFinishes() {
+    // Every converter started before the close finishes its file, and none is seen half
+    // written: each output is either absent or whole.
+    void closingEndsTheProgramAndTheConvertersFinish_data() {
+        QTest::addColumn<int>("files");
+        QTest::newRow("one file") << 1;
+        QTest::newRow("two converters at once") << 2;
+    }
+    void closingEndsTheProgramAndTheConvertersFinish() {
+        QFETCH(int, files);
+        if (files > 1 && vantrel::ConvertersFor(vantrel::ProcessorCores(),
+                                                vantrel::AvailableMemoryBytes(), files) < files) {
+            QSKIP("this machine runs one converter at a time");
+        }
         ConversionFolders folders;
-        const QString source = LargeJxr(folders);
-        if (source.isEmpty()) {
+        const QString large = LargeJxr(folders);
+        if (large.isEmpty()) {
             QSKIP("JxrEncApp is needed to make a large JPEG XR file");
         }
-        const QString output = folders.out() + "/large.jpg";
+        QStringList sources{large};
+        for (int i = 2; i <= files; ++i) {
+            sources.append(folders.src() + QString("/large%1.jxr").arg(i));
+            QVERIFY(QFile::copy(large, sources.last()));
+        }
+        QStringList outputs;
+        for (const QString& source : sources) {
+            outputs.append(folders.out() + "/" + QFileInfo(source).completeBaseName() + ".jpg");
+        }
 
         QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("TEMP", folders.temp());
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("VANTREL_JOBS", QString::number(files));
         program.setProcessEnvironment(env);
         program.start(QStringLiteral(VANTREL_CLOSE_DURING_RUN),
-                      {folders.root.filePath("settings"), source, folders.out()});
+                      QStringList{folders.root.filePath("settings"), folders.out()} + sources);
         QVERIFY(program.waitForFinished(60000));
-        const bool outputAtEnd = QFile::exists(output);
+        QStringList presentAtEnd;
+        for (const QString& output : outputs) {
+            if (QFile::exists(output)) {
+                presentAtEnd.append(output);
+            }
+        }
 
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
         QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()), QString("closing\n"));
-        QVERIFY2(!outputAtEnd, "the converter should still be at work when the program ends");
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(output), 60000);
-        QTRY_COMPARE_WITH_TIMEOUT(ConversionFolders::Read(output), folders.Reference(source, 85),
-                                  10000);
+        QVERIFY2(presentAtEnd.isEmpty(),
+                 "the converters should still be at work when the program ends");
+        const QByteArray reference = folders.Reference(large, 85);
+        for (const QString& output : outputs) {
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(output), 60000);
+            QTRY_COMPARE_WITH_TIMEOUT(ConversionFolders::Read(output), reference, 10000);
+        }
     }
 };
 

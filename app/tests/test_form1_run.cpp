@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTreeWidget>
 
@@ -205,7 +206,10 @@ class TestConversionRun : public QObject {
 
     // While a run yields: a second click is ignored, the list cannot be cleared, rows added
     // are not converted (but count for the bar), and options changed apply to later files.
+    // One converter at a time, so the second file is surely not started yet.
     void windowStaysLiveButGuardedDuringARun() {
+        qputenv("VANTREL_JOBS", "1");
+        const auto unset = qScopeGuard([] { qunsetenv("VANTREL_JOBS"); });
         ConversionFolders folders;
         const QString first = folders.Source("imagecodecs-samples__gray_u1.jxr", "first.jxr");
         const QString second = folders.Source("imagecodecs__rgba32.jxr", "second.jxr");

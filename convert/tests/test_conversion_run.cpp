@@ -1,6 +1,7 @@
 // The run on its own: real JPEG XR files and the carried converter, the window replaced by a
 // plain object that records what the run shows.
 #include <QTest>
+#include <functional>
 
 #include "base/app_error.h"
 #include "convert/conversion_run.h"
@@ -21,6 +22,7 @@ class FakeRunWindow final : public RunWindow, public ProgressDisplay {
         if (row < 0 || row >= rows.size()) {
             throw AppError(QStringLiteral("no row"));
         }
+        rowReads << rows[row];
         return rows[row];
     }
     bool SaveToChosenFolder() const override { return !beside; }
@@ -28,6 +30,7 @@ class FakeRunWindow final : public RunWindow, public ProgressDisplay {
     QString ChosenFolder() const override { return folder; }
     int Quality() const override {
         ++qualityReads;
+        qualitiesRead << quality;
         return quality;
     }
     ProgressDisplay& Progress() override { return *this; }
@@ -40,19 +43,43 @@ class FakeRunWindow final : public RunWindow, public ProgressDisplay {
         values << value;
     }
     QString text() const override { return text_; }
-    void SetText(const QString& text) override { text_ = text; }
+    void SetText(const QString& text) override {
+        const bool changed = text != text_;
+        text_ = text;
+        if (changed && text.startsWith("Processing: ")) {
+            shown << text.mid(12);
+            if (onShown) {
+                onShown(text.mid(12));
+            }
+        }
+    }
 
     QStringList rows;
     bool beside = false;
     QString folder;
     int quality = 85;
     mutable int qualityReads = 0;
+    mutable QStringList rowReads;
+    mutable QList<int> qualitiesRead;
+    QStringList shown;  // the names the bar came to name, in order
+    std::function<void(const QString&)> onShown;
     QList<bool> busyMarks;
     QList<int> values;
 
   private:
     int value_ = 0;
     QString text_ = QStringLiteral("Progress Bar");
+};
+
+// Sets VANTREL_JOBS for one test.
+class ConvertersAtOnceSetting {
+  public:
+    explicit ConvertersAtOnceSetting(int count) {
+        qputenv("VANTREL_JOBS", QByteArray::number(count));
+    }
+    ~ConvertersAtOnceSetting() { qunsetenv("VANTREL_JOBS"); }
+    ConvertersAtOnceSetting(const ConvertersAtOnceSetting&) = delete;
+    ConvertersAtOnceSetting& operator=(const ConvertersAtOnceSetting&) = delete;
 };
 
 }  // namespace
@@ -89,6 +116,100 @@ class TestConversionRun : public QObject {
         const QString done = prompts.Records()[0].text;
         QVERIFY2(done.startsWith("Done.\r\r1 of 3 files were not converted:\rmissing.jxr - "),
                  qPrintable(done));
+    }
+
+    // With converters running ahead, a file is converted, shown and summed up as it was read
+    // when its converter started: the quality changed and two rows swapped mid-run apply only
+    // to files started after that.
+    void eachFileIsConvertedAsReadWhenItStarted() {
+        ConvertersAtOnceSetting atOnce(2);
+        ConversionFolders folders;
+        FakeRunWindow window;
+        window.folder = folders.out();
+        window.rows = {folders.Source("wpf-samples__tulipfarm.wdp", "r1.wdp"),
+                       folders.Source("imagecodecs-samples__gray_u1.jxr", "r2.jxr"),
+                       folders.Source("imagecodecs__rgba32.jxr", "r3.jxr"),
+                       folders.Source("kimageformats__read__orientation6.jxr", "r4.jxr"),
+                       folders.Source("hdrimageviewer__Jxr_HdrRuler.jxr", "r5.jxr")};
+        const QStringList before = window.rows;
+        qsizetype readBeforeChange = -1;
+        window.onShown = [&](const QString& name) {
+            if (name == "r2.jxr") {
+                readBeforeChange = window.rowReads.size();
+                window.quality = 30;
+                window.rows.swapItemsAt(3, 4);
+            }
+        };
+        ScriptedPrompts prompts;
+        ConversionRun run;
+
+        run.Run(window, prompts);
+
+        QCOMPARE(window.rowReads.size(), 5);
+        QCOMPARE(window.qualitiesRead.size(), 5);
+        QVERIFY(readBeforeChange >= 2);
+        QStringList names;
+        QStringList converted;
+        QString repeated;
+        for (int k = 0; k < 5; ++k) {
+            const QString source = window.rowReads[k];
+            QCOMPARE(source, (k < readBeforeChange ? before : window.rows)[k]);
+            QCOMPARE(window.qualitiesRead[k], k < readBeforeChange ? 85 : 30);
+            if (names.isEmpty() || names.last() != QFileInfo(source).fileName()) {
+                names << QFileInfo(source).fileName();  // the same name twice reads as one
+            }
+            if (converted.contains(source)) {
+                repeated = QFileInfo(source).fileName();  // read twice around the swap
+                continue;
+            }
+            converted << source;
+            const QString output =
+                folders.out() + "/" + QFileInfo(source).completeBaseName() + ".jpg";
+            QCOMPARE(ConversionFolders::Read(output),
+                     folders.Reference(source, window.qualitiesRead[k]));
+        }
+        QCOMPARE(window.shown, names);
+        QCOMPARE(prompts.Records().size(), 1);
+        const QString done = prompts.Records()[0].text;
+        QVERIFY2(repeated.isEmpty()
+                     ? done == "Done."
+                     : done.startsWith("Done.\r\r1 of 5 files were not converted:\r" + repeated),
+                 qPrintable(done));
+        QCOMPARE(folders.TempEntries(), QStringList());
+    }
+
+    // Two rows that map to one output: the earlier row writes it and the later one is told,
+    // however many converters run at once.
+    void theEarlierRowWinsAnOutput_data() {
+        QTest::addColumn<int>("atOnce");
+        QTest::newRow("one at a time") << 1;
+        QTest::newRow("two at once") << 2;
+        QTest::newRow("four at once") << 4;
+    }
+    void theEarlierRowWinsAnOutput() {
+        QFETCH(int, atOnce);
+        ConvertersAtOnceSetting setting(atOnce);
+        ConversionFolders folders;
+        FakeRunWindow window;
+        window.folder = folders.out();
+        const QString first = folders.Source("imagecodecs-samples__gray_u1.jxr", "a.jxr");
+        const QString second = folders.Source("wpf-samples__tulipfarm.wdp", "a.wdp");
+        const QString other = folders.Source("imagecodecs__rgba32.jxr", "b.jxr");
+        window.rows = {first, second, other, first};
+        ScriptedPrompts prompts;
+        ConversionRun run;
+
+        run.Run(window, prompts);
+
+        QCOMPARE(ConversionFolders::Read(folders.out() + "/a.jpg"), folders.Reference(first, 85));
+        QCOMPARE(ConversionFolders::Read(folders.out() + "/b.jpg"), folders.Reference(other, 85));
+        const QString exists = folders.ConverterMessage(second, folders.out() + "/a.jpg");
+        QCOMPARE(prompts.Records().size(), 1);
+        QCOMPARE(prompts.Records()[0].text,
+                 QString("Done.\r\r2 of 4 files were not converted:\ra.wdp - %1\ra.jxr - %1")
+                     .arg(exists));
+        QCOMPARE(window.shown, QStringList({"a.jxr", "a.wdp", "b.jxr", "a.jxr"}));
+        QCOMPARE(window.values, QList<int>({25, 50, 75, 100, 0}));
     }
 
     void emptyListOrMissingFolderIsToldAndNothingRuns_data() {
