@@ -85,17 +85,28 @@ void EmptyFolder(const QString& folder) {
     QDir().mkpath(folder);
 }
 
-double ShellLoopMs(const QString& sources, const QString& out) {
+double ShellMs(const QString& script, const QStringList& arguments, const QString& out) {
     EmptyFolder(out);
-    const QString script = QStringLiteral(
-        "for f in \"$1\"/*.jxr; do n=${f##*/}; "
-        "\"$2\" -q 85 -out jpeg -truecolors -o \"$3/${n%.jxr}.jpg\" \"$f\" || exit 1; done");
     QElapsedTimer timer;
     timer.start();
-    const int status =
-        QProcess::execute("/bin/sh", {"-c", script, "sh", sources, Converter(), out});
+    const int status = QProcess::execute("/bin/sh", QStringList{"-c", script, "sh"} + arguments);
     const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     return status == 0 ? ms : -1.0;
+}
+
+double ShellLoopMs(const QString& sources, const QString& out) {
+    return ShellMs(QStringLiteral("for f in \"$1\"/*.jxr; do n=${f##*/}; "
+                                  "\"$2\" -q 85 -out jpeg -truecolors -o \"$3/${n%.jxr}.jpg\" "
+                                  "\"$f\" || exit 1; done"),
+                   {sources, Converter(), out}, out);
+}
+
+// The same conversions, `atOnce` at a time by xargs: what the machine allows at best.
+double XargsMs(const QString& sources, const QString& out, int atOnce) {
+    return ShellMs(QStringLiteral("ls \"$1\"/*.jxr | xargs -d '\\n' -P \"$4\" -I{} sh -c "
+                                  "'n=${1##*/}; exec \"$2\" -q 85 -out jpeg -truecolors "
+                                  "-o \"$3/${n%.jxr}.jpg\" \"$1\"' sh {} \"$2\" \"$3\""),
+                   {sources, Converter(), out, QString::number(atOnce)}, out);
 }
 
 // The window as the run sees it: rows, options and a progress display, nothing drawn.
@@ -178,31 +189,37 @@ int main(int argc, char* argv[]) {
     }
 
     QList<double> shell;
+    QList<double> xargs;
     QList<double> one;
     QList<double> many;
     for (int r = 0; r < rounds; ++r) {
         shell.append(ShellLoopMs(sources, root.filePath("out-shell")));
+        xargs.append(XargsMs(sources, root.filePath("out-xargs"), atOnce));
         one.append(WindowRunMs(sources, root.filePath("out-one"), batch.files, 1));
         many.append(WindowRunMs(sources, root.filePath("out-many"), batch.files, atOnce));
-        if (shell.last() < 0 || one.last() < 0 || many.last() < 0) {
+        if (shell.last() < 0 || xargs.last() < 0 || one.last() < 0 || many.last() < 0) {
             std::fputs("a conversion failed\n", stderr);
             return 1;
         }
     }
     const double s = Median(shell);
+    const double x = Median(xargs);
     const double w1 = Median(one);
     const double wn = Median(many);
     const double files = batch.files;
     const QByteArray manyLabel = QString("the window's run, %1 at once").arg(atOnce).toUtf8();
+    const QByteArray xargsLabel = QString("converter program, xargs -P %1").arg(atOnce).toUtf8();
     std::printf("%d files of %dx%d, median of %d rounds, %d cores\n", batch.files, batch.width,
                 batch.height, rounds, vantrel::ProcessorCores());
     std::printf("%-34s %10s %12s\n", "", "total ms", "ms per file");
     std::printf("%-34s %10.1f %12.2f\n", "converter program, shell loop", s, s / files);
+    std::printf("%-34s %10.1f %12.2f\n", xargsLabel.constData(), x, x / files);
     std::printf("%-34s %10.1f %12.2f\n", "the window's run, 1 at a time", w1, w1 / files);
     std::printf("%-34s %10.1f %12.2f\n", manyLabel.constData(), wn, wn / files);
     std::printf("%-34s %10.2f\n", "ratio 1 at a time / shell loop", w1 / s);
     std::printf("%-34s %10.2f %12s\n", "ratio at once / shell loop", wn / s, "aim <= 0.6");
     std::printf("%-34s %10.2f\n", "ratio at once / 1 at a time", wn / w1);
+    std::printf("%-34s %10.2f\n", "ratio at once / xargs", wn / x);
     std::printf("%-34s %10.2f\n", "overhead per file, 1 at a time", (w1 - s) / files);
     return 0;
 }
