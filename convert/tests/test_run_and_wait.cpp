@@ -100,6 +100,24 @@ class TestRunAndWait : public QObject {
         QCOMPARE(child.pauses, QList<int>{100});
     }
 
+    // With work beside the child, each cycle's pause is cut into short waits with that work
+    // before each; the child's end still ends the wait at once.
+    void workBesideTheChildRunsBetweenShortWaits() {
+        ScriptedChild child(3, 4);
+        int meanwhile = 0;
+        int ticks = 0;
+        child.duringPause = [&](int pause) { QCOMPARE(meanwhile, pause); };
+        QCOMPARE(WaitForChild(
+                     child, [&](int) { ++ticks; }, [&] { ++meanwhile; }),
+                 4);
+        QCOMPARE(meanwhile, 3);
+        QCOMPARE(child.pauses.size(), 3);
+        for (const int pause : child.pauses) {
+            QVERIFY(pause <= 5);
+        }
+        QVERIFY(ticks >= 1);
+    }
+
     // Each pause is one 100 ms cycle; the state seen at pause k is the one after k-1 cycles.
     void barShowsCounterAndCreeps_data() {
         QTest::addColumn<QString>("caption");
