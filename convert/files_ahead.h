@@ -13,7 +13,9 @@ namespace vantrel {
 // One row of the run as read when its converter was about to start: a later change to the
 // row or to the options leaves what is converted for it, and the name shown for it, as it was.
 struct RunFile {
-    int row = 0;  // 1 is the first
+    explicit RunFile(int fileRow) : row(fileRow) {}
+
+    int row;  // 1 is the first
     QString sourcePath;
     QString outputPath;
     Command command;

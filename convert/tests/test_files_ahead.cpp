@@ -32,8 +32,7 @@ struct FakeRun {
     }
 
     RunFile File(int row) const {
-        RunFile file;
-        file.row = row;
+        RunFile file(row);
         file.sourcePath = QString("/src/%1.jxr").arg(row);
         file.outputPath = outputs[row - 1];
         return file;
