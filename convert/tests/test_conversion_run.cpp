@@ -203,7 +203,9 @@ class TestConversionRun : public QObject {
 
         QCOMPARE(ConversionFolders::Read(folders.out() + "/a.jpg"), folders.Reference(first, 85));
         QCOMPARE(ConversionFolders::Read(folders.out() + "/b.jpg"), folders.Reference(other, 85));
-        const QString exists = folders.ConverterMessage(second, folders.out() + "/a.jpg");
+        // The summary leaves the output path out of the converter's sentence.
+        const QString exists = folders.ConverterMessage(second, folders.out() + "/a.jpg")
+                                   .replace(" " + folders.out() + "/a.jpg", "");
         QCOMPARE(prompts.Records().size(), 1);
         QCOMPARE(prompts.Records()[0].text,
                  QString("Done.\r\r2 of 4 files were not converted:\ra.wdp - %1\ra.jxr - %1")
