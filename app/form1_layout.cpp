@@ -12,6 +12,7 @@
 #include "app/form1.h"
 #include "app/progress_bar.h"
 #include "app/twips.h"
+#include "filelist/row_display.h"
 #include "jxr2jpeg/converter_defaults.h"
 
 namespace vantrel {
@@ -76,6 +77,7 @@ void Form1::CreateControls() {
     ListView1->header()->setStretchLastSection(false);
     ListView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     ListView1->setAccessibleName(QStringLiteral("Files to convert"));
+    ShowRowTextsVisibly(ListView1);
     ListView1->setToolTip(QStringLiteral(
         "Drag and drop files here. Double-click item to remove it. Move | line to right and out "
         "of window to reveal full names."));

@@ -1,6 +1,6 @@
 #include "platform/can_open_file.h"
 
-#include <QFile>
+#include "platform/file_names.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -29,7 +29,7 @@ bool CanOpenFile(const QString& path) {
 #else
     // Only regular files: opening a device or a named pipe can have effects of its own (a
     // watchdog device starts counting, a pipe waits for a writer).
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = EncodeFileName(path);
     struct stat st {};
     if (::stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
         return false;

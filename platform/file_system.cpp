@@ -1,12 +1,18 @@
 #include "platform/file_system.h"
 
-#include <QFile>
 #include <filesystem>
 #include <system_error>
 
 #include "base/paths.h"
 #include "platform/file_attributes.h"
+#include "platform/file_names.h"
 #include "platform/wildcard.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
 
 namespace vantrel {
 
@@ -18,7 +24,7 @@ stdfs::path ToFsPath(const QString& path) {
 #ifdef _WIN32
     return stdfs::path(path.toStdWString());
 #else
-    return stdfs::path(QFile::encodeName(path).toStdString());
+    return stdfs::path(EncodeFileName(path).toStdString());
 #endif
 }
 
@@ -26,7 +32,7 @@ QString NameOf(const stdfs::directory_entry& entry) {
 #ifdef _WIN32
     return QString::fromStdWString(entry.path().filename().wstring());
 #else
-    return QFile::decodeName(QByteArray::fromStdString(entry.path().filename().native()));
+    return DecodeFileName(QByteArray::fromStdString(entry.path().filename().native()));
 #endif
 }
 
@@ -62,6 +68,43 @@ std::optional<ListingError> ForEachEntry(const QString& folder, Visit visit) {
         }
     }
     return std::nullopt;
+}
+
+std::optional<FolderIdentity> IdentityOf(const QString& folder) {
+#ifdef _WIN32
+    const HANDLE h = CreateFileW(reinterpret_cast<LPCWSTR>(folder.utf16()), 0,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(h, &info) != 0;
+    CloseHandle(h);
+    if (!known) {
+        return std::nullopt;
+    }
+    return FolderIdentity{info.dwVolumeSerialNumber,
+                          (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+#else
+    struct stat st {};
+    if (::stat(EncodeFileName(folder).constData(), &st) != 0) {
+        return std::nullopt;
+    }
+    return FolderIdentity{static_cast<std::uint64_t>(st.st_dev),
+                          static_cast<std::uint64_t>(st.st_ino)};
+#endif
+}
+
+// True when `ancestor` is `path` or a folder above it; both are canonical.
+bool IsSameOrAbove(const stdfs::path& ancestor, const stdfs::path& path) {
+    auto p = path.begin();
+    for (auto a = ancestor.begin(); a != ancestor.end(); ++a, ++p) {
+        if (p == path.end() || *a != *p) {
+            return false;
+        }
+    }
+    return true;
 }
 
 FileSystem*& Current() {
@@ -109,7 +152,8 @@ std::optional<FolderInfo> NativeFileSystem::OpenFolder(const QString& folder) {
         return std::nullopt;
     }
     const stdfs::path p = ToFsPath(path);
-    return FolderInfo{*attributes, p.has_root_directory() && p.relative_path().empty()};
+    return FolderInfo{*attributes, p.has_root_directory() && p.relative_path().empty(),
+                      IdentityOf(path)};
 }
 
 bool NativeFileSystem::EntryExists(const QString& path) {
@@ -119,6 +163,21 @@ bool NativeFileSystem::EntryExists(const QString& path) {
     std::error_code ec;
     const auto status = stdfs::symlink_status(ToFsPath(path), ec);
     return !ec && status.type() != stdfs::file_type::not_found;
+}
+
+bool NativeFileSystem::LeadsBackUp(const QString& path) {
+    const stdfs::path link = ToFsPath(WithoutTrailingSeparator(path));
+    std::error_code ec;
+    // A real folder is never above itself; only links and junctions need resolving.
+    if (stdfs::symlink_status(link, ec).type() == stdfs::file_type::directory || ec) {
+        return false;
+    }
+    const stdfs::path target = stdfs::canonical(link, ec);
+    if (ec) {
+        return false;
+    }
+    const stdfs::path holder = stdfs::canonical(link.parent_path(), ec);
+    return !ec && IsSameOrAbove(target, holder);
 }
 
 std::optional<std::uint32_t> NativeFileSystem::Attributes(const QString& path) {

@@ -21,9 +21,19 @@ struct FolderListing {
     std::optional<ListingError> error;
 };
 
+// What makes two paths one real folder: device and inode here, volume and file index on
+// Windows.
+struct FolderIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t index = 0;
+
+    auto operator<=>(const FolderIdentity&) const = default;
+};
+
 struct FolderInfo {
     std::uint32_t attributes = 0;  // Windows bit meanings, see file_attributes.h
     bool isRoot = false;
+    std::optional<FolderIdentity> identity;  // nothing when the system does not tell
 };
 
 // What the folder walk and the file listing ask of the file system. Tests derive from the
@@ -46,6 +56,10 @@ class FileSystem {
     // True when a search for the path, folders included, finds an entry.
     virtual bool EntryExists(const QString& path) = 0;
 
+    // True when the path (with or without a trailing separator) is a link to the folder that
+    // holds it or to one of that folder's ancestors: following it only leads back up.
+    virtual bool LeadsBackUp(const QString& path) = 0;
+
     virtual std::optional<std::uint32_t> Attributes(const QString& path) = 0;
 };
 
@@ -56,6 +70,7 @@ class NativeFileSystem : public FileSystem {
     FolderListing ListFiles(const QString& folder, const QString& pattern) override;
     std::optional<FolderInfo> OpenFolder(const QString& folder) override;
     bool EntryExists(const QString& path) override;
+    bool LeadsBackUp(const QString& path) override;
     std::optional<std::uint32_t> Attributes(const QString& path) override;
 };
 

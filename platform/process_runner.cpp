@@ -4,8 +4,12 @@
 #include <QFileInfo>
 #include <cerrno>
 
+#include "platform/file_names.h"
+
 #ifdef Q_OS_WIN
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace vantrel {
@@ -15,6 +19,13 @@ namespace {
 // QProcess names no error number for a failed start; tell the usual causes apart the way the
 // platform's own numbers do.
 int StartErrorNumber(const QString& program) {
+#ifndef Q_OS_WIN
+    // The system's own verdict knows what the file's mode cannot tell: a folder mounted
+    // without the right to run programs.
+    if (!program.isEmpty() && ::access(EncodeFileName(program).constData(), X_OK) != 0) {
+        return errno;
+    }
+#endif
     const QFileInfo info(program);
     if (program.isEmpty() || (info.isAbsolute() && !info.exists())) {
         return ENOENT;
@@ -46,6 +57,27 @@ int ProcessRunner::Start(const QString& program, const QStringList& arguments,
                 args->flags |= CREATE_NO_WINDOW;
             }
         });
+#else
+    // QProcess hands the child its arguments as UTF-8, which loses the bytes of file names
+    // that are not UTF-8 (file_names.h). For such a command the child starts the program
+    // itself with the exact bytes; should that fail, QProcess's own start reports why.
+    exactArguments_.clear();
+    exactArgv_.clear();
+    bool lossy = EncodeFileName(program) != program.toUtf8();
+    exactArguments_.push_back(EncodeFileName(program));
+    for (const QString& argument : arguments) {
+        lossy = lossy || EncodeFileName(argument) != argument.toUtf8();
+        exactArguments_.push_back(EncodeFileName(argument));
+    }
+    if (lossy) {
+        for (QByteArray& argument : exactArguments_) {
+            exactArgv_.push_back(argument.data());
+        }
+        exactArgv_.push_back(nullptr);
+        process_.setChildProcessModifier([this] { ::execv(exactArgv_[0], exactArgv_.data()); });
+    } else {
+        process_.setChildProcessModifier({});
+    }
 #endif
     // Console windows do not exist here, so the mode has nothing to change: mode 0 (nothing
     // shown) is what every child gets.
@@ -79,7 +111,7 @@ QString ProcessRunner::ErrorOutput() const {
     if (errorFile_.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         return {};
     }
-    return QString::fromUtf8(file.read(kMaxErrorOutput));
+    return DecodeFileName(file.read(kMaxErrorOutput));
 }
 
 }  // namespace vantrel

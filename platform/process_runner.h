@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QProcess>
+#include <vector>
 
 #include "platform/child_process.h"
 
@@ -28,6 +30,8 @@ class ProcessRunner final : public ChildProcess {
   private:
     QProcess process_;
     QString errorFile_;
+    std::vector<QByteArray> exactArguments_;  // program first; kept while the child starts
+    std::vector<char*> exactArgv_;
     bool started_ = false;
 };
 

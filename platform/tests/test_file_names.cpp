@@ -1,0 +1,83 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include "platform/can_open_file.h"
+#include "platform/file_attributes.h"
+#include "platform/file_names.h"
+#include "platform/file_system.h"
+#include "platform/process_runner.h"
+
+using namespace vantrel;
+
+namespace {
+
+// Makes a file under its exact bytes, past Qt's conversions.
+void TouchBytes(const QByteArray& path) {
+    const int fd = ::open(path.constData(), O_CREAT | O_WRONLY, 0644);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+}
+
+}  // namespace
+
+class TestFileNames : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void bytesRoundTrip_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("visible");
+        QTest::newRow("plain") << QByteArray("photo.jxr") << "photo.jxr";
+        QTest::newRow("valid UTF-8") << QByteArray("caf\xc3\xa9 \xf0\x9f\x93\xb7")
+                                     << QString::fromUtf8("caf\xc3\xa9 \xf0\x9f\x93\xb7");
+        QTest::newRow("Latin-1 byte") << QByteArray("caf\xe9.jxr") << "caf\\xE9.jxr";
+        QTest::newRow("cut sequence") << QByteArray("a\xe2\x82") << "a\\xE2\\x82";
+        QTest::newRow("overlong slash") << QByteArray("\xc0\xaf") << "\\xC0\\xAF";
+        QTest::newRow("encoded surrogate") << QByteArray("\xed\xb3\xbf") << "\\xED\\xB3\\xBF";
+        QTest::newRow("pair ending in the escape range")
+            << QByteArray("\xf0\x90\x82\x80") << QString::fromUtf8("\xf0\x90\x82\x80");
+    }
+
+    void bytesRoundTrip() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, visible);
+        const QString text = DecodeFileName(bytes);
+        QCOMPARE(EncodeFileName(text), bytes);
+        QCOMPARE(VisibleFileName(text), visible);
+    }
+
+    void urlsKeepTheirBytes() {
+        QCOMPARE(EncodeFileName(LocalFileOfUrl(QUrl::fromEncoded("file:///tmp/caf%E9%20x.jxr"))),
+                 QByteArray("/tmp/caf\xe9 x.jxr"));
+        QCOMPARE(LocalFileOfUrl(QUrl::fromLocalFile("/tmp/caf\u00e9.jxr")), "/tmp/caf\u00e9.jxr");
+        QVERIFY(LocalFileOfUrl(QUrl("https://example.org/a.jxr")).isEmpty());
+    }
+
+    void namesThatAreNotUtf8ListOpenAndPassToAChild() {
+        QTemporaryDir dir;
+        const QByteArray folder = dir.path().toUtf8();
+        TouchBytes(folder + "/caf\xe9.jxr");
+        NativeFileSystem fs;
+        const FolderListing listing = fs.ListFiles(dir.path(), "*.jxr");
+        QCOMPARE(listing.names.size(), 1);
+        const QString path = dir.path() + "/" + listing.names[0];
+        QCOMPARE(EncodeFileName(path), folder + "/caf\xe9.jxr");
+        QVERIFY(CanOpenFile(path));
+        QVERIFY(HasModificationTime(path));
+        QVERIFY(FileAttributes(path).has_value());
+
+        // The child reads its argument byte for byte.
+        ProcessRunner child(dir.filePath("err.txt"));
+        QCOMPARE(child.Start("/bin/sh", {"-c", "printf %s \"$0\" >&2", path}, 0), 0);
+        QVERIFY(child.WaitForEnd(10000));
+        QCOMPARE(EncodeFileName(child.ErrorOutput()), folder + "/caf\xe9.jxr");
+        ::unlink(EncodeFileName(path).constData());  // Qt could not remove it by name
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFileNames)
+#include "test_file_names.moc"
