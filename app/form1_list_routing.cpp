@@ -7,15 +7,18 @@
 #include <QTreeWidget>
 
 #include "app/form1.h"
+#include "intake/drop_intake.h"
 
 namespace vantrel {
 
 namespace {
 
-// Drag-over: the procedure may refuse; otherwise the proposed effect stands.
+// Drag-over: the procedure may refuse; otherwise the drop is offered as a copy (or a link).
 void RouteDragOver(Form1& form, QDropEvent* drag) {
-    Qt::DropAction effect = drag->proposedAction();
-    form.ListView1_OLEDragOver(drag->mimeData(), effect);
+    Qt::DropAction effect = DropActionFor(drag->possibleActions());
+    if (effect != Qt::IgnoreAction) {
+        form.ListView1_OLEDragOver(drag->mimeData(), effect);
+    }
     if (effect == Qt::IgnoreAction) {
         drag->ignore();
     } else {
@@ -27,6 +30,26 @@ void RouteDragOver(Form1& form, QDropEvent* drag) {
 }  // namespace
 
 bool Form1::RouteListEvent(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        // Drops on the header strip reach the list itself, the rest its rows' area.
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+            RouteDragOver(*this, static_cast<QDropEvent*>(event));
+            return true;
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            drop->setDropAction(DropActionFor(drop->possibleActions()));
+            if (drop->dropAction() == Qt::IgnoreAction) {
+                drop->ignore();
+                return true;
+            }
+            drop->accept();
+            ListView1_OLEDragDrop(drop->mimeData());
+            return true;
+        }
+        default:
+            break;
+    }
     if (watched == ListView1) {
         if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
@@ -58,16 +81,6 @@ bool Form1::RouteListEvent(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonDblClick:
             ListView1_DblClick();
             return true;
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-            RouteDragOver(*this, static_cast<QDropEvent*>(event));
-            return true;
-        case QEvent::Drop: {
-            auto* drop = static_cast<QDropEvent*>(event);
-            drop->acceptProposedAction();
-            ListView1_OLEDragDrop(drop->mimeData());
-            return true;
-        }
         default:
             return false;
     }

@@ -13,7 +13,9 @@ namespace vantrel {
 namespace {
 
 const QString kAddFilesTitle = QStringLiteral("Add File(s) - Hold Ctrl to select multiple files");
-const QString kAddFilesFilter = QStringLiteral("JXR Files (*.jxr)|*.jxr|");
+// The converter reads all three extensions; "All Files" lets a misnamed file be picked.
+const QString kAddFilesFilter =
+    QStringLiteral("JXR Files (*.jxr *.wdp *.hdp)|*.jxr;*.wdp;*.hdp|All Files (*)|*|");
 const QString kTooManyFiles = QStringLiteral(
     "You've selected too many files to add.\r\rPlease try adding via the \"Add "
     "All\" button.");

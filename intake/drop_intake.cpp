@@ -9,6 +9,7 @@
 #include "intake/folder_files.h"
 #include "intake/folder_walk.h"
 #include "platform/file_attributes.h"
+#include "platform/file_names.h"
 
 namespace vantrel {
 
@@ -22,7 +23,7 @@ QStringList DroppedPaths(const QMimeData* data) {
     }
     for (const QUrl& url : data->urls()) {
         if (url.isLocalFile()) {
-            paths << url.toLocalFile();
+            paths << LocalFileOfUrl(url);
         }
     }
     return paths;
@@ -48,6 +49,13 @@ void AddDroppedFolder(QTreeWidget* list, const QString& path, Prompts& prompts, 
 
 bool OffersDroppedFiles(const QMimeData* dropped) {
     return !DroppedPaths(dropped).isEmpty();
+}
+
+Qt::DropAction DropActionFor(Qt::DropActions offered) {
+    if (offered.testFlag(Qt::CopyAction)) {
+        return Qt::CopyAction;
+    }
+    return offered.testFlag(Qt::LinkAction) ? Qt::LinkAction : Qt::IgnoreAction;
 }
 
 void AddDroppedFiles(QTreeWidget* list, const QMimeData* dropped, Prompts& prompts) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <Qt>
 
 class QMimeData;
 class QTreeWidget;
@@ -13,6 +14,11 @@ class Prompts;
 
 // True when the drop offers at least one local file or folder.
 bool OffersDroppedFiles(const QMimeData* dropped);
+
+// The action a drop is reported to its source as: Copy, or Link when the source offers no
+// Copy; never Move, which would let the source delete the originals. IgnoreAction when the
+// source offers neither.
+Qt::DropAction DropActionFor(Qt::DropActions offered);
 
 // Appends each dropped file as it came, and every file of each dropped folder and the folders
 // below it. A path that fails is left out; the rows already added stay.

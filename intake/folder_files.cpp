@@ -3,6 +3,7 @@
 #include "base/path_style.h"
 #include "base/paths.h"
 #include "intake/listing_errors.h"
+#include "intake/name_order.h"
 #include "platform/can_open_file.h"
 
 namespace vantrel {
@@ -19,8 +20,10 @@ QStringList ListFolderFiles(const QString& folder, const QString& pattern, FileS
     if (!dir.endsWith(kSeparator)) {
         dir += kSeparator;
     }
+    QStringList found = ListFilesOrRaise(fs, dir, pattern);
+    SortNames(found);
     QStringList names;
-    for (const QString& name : ListFilesOrRaise(fs, dir, pattern)) {
+    for (const QString& name : found) {
         if (CanOpenFile(dir + name)) {
             names << name;
         }

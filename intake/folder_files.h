@@ -8,7 +8,7 @@
 namespace vantrel {
 
 // The names of the files in the folder (with or without a trailing separator) that match the
-// pattern and can be opened, in the order of the directory search. A failure of the search
+// pattern and can be opened, in name order (name_order.h). A failure of the search
 // raises AppError.
 QStringList ListFolderFiles(const QString& folder, const QString& pattern,
                             FileSystem& fs = TheFileSystem());

@@ -1,12 +1,14 @@
 #include "intake/folder_walk.h"
 
 #include <optional>
+#include <set>
 
 #include "base/path_style.h"
 #include "common/file_helpers.h"
 #include "common/steps.h"
 #include "intake/ansi_code.h"
 #include "intake/listing_errors.h"
+#include "intake/name_order.h"
 #include "platform/yield.h"
 
 namespace vantrel {
@@ -40,11 +42,25 @@ void DropRefusedFolder(QStringList& folders, qsizetype& next, const QString& fol
     }
 }
 
+// The real folders one walk has entered. Links can reach a folder by many paths and form
+// loops; entering each real folder once makes every walk end.
+using Entered = std::set<FolderIdentity>;
+
+// True the first time the walk meets this real folder.
+bool EnterOnce(Entered& entered, const FolderInfo& info) {
+    return !info.identity || entered.insert(*info.identity).second;
+}
+
+void WalkLevel(QStringList& folders, bool recurse, Prompts& prompts, FileSystem& fs,
+               Entered& entered);
+
 }  // namespace
 
 bool HasOddChars(const QString& name) {
     for (const QChar c : name) {
-        const int code = AnsiCodeOf(c);
+        // A byte that is not UTF-8 (file_names.h) is read as the 8-bit code it is.
+        const bool escapedByte = c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF;
+        const int code = escapedByte ? c.unicode() - 0xDC00 : AnsiCodeOf(c);
         if (code < 32 || code == 63 || (code >= 127 && code <= 159)) {
             return true;
         }
@@ -53,6 +69,14 @@ bool HasOddChars(const QString& name) {
 }
 
 void GetSubDirectories2016(QStringList& folders, bool recurse, Prompts& prompts, FileSystem& fs) {
+    Entered entered;
+    WalkLevel(folders, recurse, prompts, fs, entered);
+}
+
+namespace {
+
+void WalkLevel(QStringList& folders, bool recurse, Prompts& prompts, FileSystem& fs,
+               Entered& entered) {
     ReportingProcedure proc(prompts, QString::fromLatin1(kWalkerLocation));
     const auto yield = [] { YieldToMessageLoop(); };
     QStringList sub;
@@ -69,14 +93,19 @@ void GetSubDirectories2016(QStringList& folders, bool recurse, Prompts& prompts,
             continue;  // reported; there is nothing to walk
         }
         proc.Step(114, yield);
+        if (!EnterOnce(entered, *info)) {
+            folders.removeAt(--next);  // reached before by another path: neither walked nor kept
+            continue;
+        }
         if (!proc.Test(116, [&] { return IsWalkable(*info); })) {
             continue;
         }
-        const FolderListing listing = fs.ListSubfolders(f);
+        FolderListing listing = fs.ListSubfolders(f);
+        SortNames(listing.names);
         for (const QString& n : listing.names) {
             proc.Step(120, yield);
             if (n.size() >= kMaxPath || HasOddChars(n) || n.contains(QLatin1Char('?')) ||
-                n == QLatin1String(".") || n == QLatin1String("..")) {
+                n == QLatin1String(".") || n == QLatin1String("..") || fs.LeadsBackUp(f + n)) {
                 continue;
             }
             proc.Step(134, [&] { sub << f + n + kSeparator; });
@@ -87,7 +116,7 @@ void GetSubDirectories2016(QStringList& folders, bool recurse, Prompts& prompts,
     }
 
     if (recurse && !sub.isEmpty()) {
-        proc.Step(150, [&] { GetSubDirectories2016(sub, true, prompts, fs); });
+        proc.Step(150, [&] { WalkLevel(sub, true, prompts, fs, entered); });
     }
 
     for (qsizetype i = 0; i < sub.size(); ++i) {
@@ -101,5 +130,7 @@ void GetSubDirectories2016(QStringList& folders, bool recurse, Prompts& prompts,
         }
     }
 }
+
+}  // namespace
 
 }  // namespace vantrel

@@ -18,7 +18,10 @@ inline constexpr char kWalkerLocation[] =
 bool HasOddChars(const QString& name);
 
 // Extends the folder list (each entry ending in a separator) in place with every walkable
-// folder below its entries: breadth-first by depth, grouped by parent. Folders whose listing is
+// folder below its entries: breadth-first by depth, grouped by parent, in name order within a
+// parent. Each real folder is walked and kept once, under the first path that reaches it, and
+// a link back to its own folder or an ancestor is not followed, so the walk always ends; links
+// elsewhere are followed. Folders whose listing is
 // refused (permission denied, not found) are removed without a message; other failures are
 // reported and the walk goes on. Yields to the message loop once per folder, per subfolder
 // entry and per folder copied back.

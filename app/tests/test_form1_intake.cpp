@@ -1,11 +1,17 @@
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
+#include <filesystem>
 
 #include "app/tests/form1_controls.h"
 #include "app/tests/form1_harness.h"
@@ -15,6 +21,7 @@
 #include "intake/samples.h"
 #include "intake/scrambler.h"
 #include "intake/tests/test_file_system_double.h"
+#include "platform/file_names.h"
 
 using namespace vantrel;
 using vantrel::testing::Controls;
@@ -74,7 +81,7 @@ class TestIntakeRoutes : public QObject {
         const auto dialogs = fx.h.prompts.RecordsOf(Kind::OpenFiles);
         QCOMPARE(dialogs.size(), 1);
         QCOMPARE(dialogs[0].title, QString("Add File(s) - Hold Ctrl to select multiple files"));
-        QCOMPARE(dialogs[0].preset, QString("JXR Files (*.jxr)"));
+        QCOMPARE(dialogs[0].preset, QString("JXR Files (*.jxr *.wdp *.hdp);;All Files (*)"));
         QCOMPARE(fx.list()->topLevelItemCount(), 0);  // cancelled
         QCOMPARE(fx.h.prompts.RecordsOf(Kind::Message).size(), 0);
     }
@@ -144,6 +151,61 @@ class TestIntakeRoutes : public QObject {
                               d + "/sub/b.JXR", d + "/sub/deeper/c.jxr"}));
         QCOMPARE(fx.form().MousePointer(), pointer::kDefault);
         QVERIFY(fx.h.prompts.RecordsOf(Kind::Message).isEmpty());
+    }
+
+    void addAllEndsOnLinkLoopsAndListsEachFileOnce() {
+        IntakeFixture fx;
+        for (const char* name : {"loop/a.jxr", "sub/b.jxr", "sub/deeper/c.jxr"}) {
+            Touch(fx.Path(name));
+        }
+        namespace fs = std::filesystem;
+        fs::create_directory_symlink(".", fx.Path("loop/l1").toStdString());
+        fs::create_directory_symlink(".", fx.Path("loop/l2").toStdString());
+        fs::create_directory_symlink("..", fx.Path("sub/deeper/up").toStdString());
+        fs::create_directory_symlink("/", fx.Path("sub/z:").toStdString());
+        fs::create_directory_symlink(fx.Path("sub").toStdString(), fx.Path("again").toStdString());
+        fx.h.prompts.AnswerInput("jxr");
+        fx.h.prompts.AnswerFolder(fx.files.path());
+        fx.form().PushButton4_Click();
+        const QString d = fx.files.path();
+        // "again" comes first in name order and so is the path that lists the folder.
+        QCOMPARE(ListRows(fx.list()),
+                 QStringList({d + "/again/b.jxr", d + "/loop/a.jxr", d + "/again/deeper/c.jxr"}));
+        QCOMPARE(fx.form().MousePointer(), pointer::kDefault);
+        QVERIFY(fx.h.prompts.Records().size() == 2);  // the prompt and the picker only
+    }
+
+    void namesThatAreNotUtf8AreAddedExactlyAndShownVisibly() {
+        IntakeFixture fx;
+        const QByteArray folder = fx.files.path().toUtf8();
+        for (const char* sub : {"added", "dropped"}) {
+            QDir().mkpath(fx.Path(sub));
+        }
+        for (const QByteArray& name :
+             {folder + "/added/caf\xe9.jxr", folder + "/dropped/\xff.jxr"}) {
+            const int fd = ::open(name.constData(), O_CREAT | O_WRONLY, 0644);
+            QVERIFY(fd >= 0);
+            ::close(fd);
+        }
+        fx.h.prompts.AnswerInput("jxr");
+        fx.h.prompts.AnswerFolder(fx.Path("added"));
+        fx.form().PushButton4_Click();
+        std::unique_ptr<QMimeData> data(new QMimeData);
+        data->setUrls(
+            {QUrl::fromEncoded("file://" + QUrl::toPercentEncoding(folder, "/") + "/dropped")});
+        fx.form().ListView1_OLEDragDrop(data.get());
+        const QStringList rows = ListRows(fx.list());
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(EncodeFileName(rows[0]), folder + "/added/caf\xe9.jxr");
+        QCOMPARE(EncodeFileName(rows[1]), folder + "/dropped/\xff.jxr");
+        for (const QString& row : rows) {
+            ::unlink(EncodeFileName(row).constData());  // Qt could not remove it by name
+        }
+        const QModelIndex first = fx.list()->model()->index(0, 0);
+        const auto* delegate = qobject_cast<QStyledItemDelegate*>(fx.list()->itemDelegate());
+        QVERIFY(delegate != nullptr);
+        QCOMPARE(delegate->displayText(first.data(), QLocale()),
+                 fx.Path("added") + "/caf\\xE9.jxr");
     }
 
     void addAllAsksAndRemembers() {
@@ -268,6 +330,53 @@ class TestIntakeRoutes : public QObject {
             DropOf({fx.Path("one"), fx.Path("two"), fx.Path("one/a.jxr")}));
         fx.form().ListView1_OLEDragDrop(data.get());
         QCOMPARE(ListRows(fx.list()), QStringList({fx.Path("one/a.jxr"), fx.Path("one/a.jxr")}));
+    }
+
+    void dropsAreReportedAsCopiesNeverMoves_data() {
+        QTest::addColumn<Qt::DropActions>("offered");
+        QTest::addColumn<Qt::DropAction>("proposed");
+        QTest::addColumn<Qt::DropAction>("reported");
+        QTest::newRow("copy or move, move proposed")
+            << (Qt::CopyAction | Qt::MoveAction) << Qt::MoveAction << Qt::CopyAction;
+        QTest::newRow("every action") << (Qt::CopyAction | Qt::MoveAction | Qt::LinkAction)
+                                      << Qt::LinkAction << Qt::CopyAction;
+        QTest::newRow("link or move")
+            << (Qt::LinkAction | Qt::MoveAction) << Qt::MoveAction << Qt::LinkAction;
+        QTest::newRow("move only")
+            << Qt::DropActions(Qt::MoveAction) << Qt::MoveAction << Qt::IgnoreAction;
+    }
+
+    // On the rows' area and on the header strip, each delivered as Qt delivers a drag: to the
+    // nearest widget under the pointer that accepts drops.
+    void dropsAreReportedAsCopiesNeverMoves() {
+        QFETCH(Qt::DropActions, offered);
+        QFETCH(Qt::DropAction, proposed);
+        QFETCH(Qt::DropAction, reported);
+        IntakeFixture fx;
+        Touch(fx.Path("a.jxr"));
+        fx.form().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fx.form()));
+        std::unique_ptr<QMimeData> data(DropOf({fx.Path("a.jxr")}));
+        const QWidget* header = fx.list()->header();
+        for (const QPoint at : {fx.list()->viewport()->mapTo(&fx.form(), QPoint(20, 20)),
+                                header->mapTo(&fx.form(), QPoint(20, header->height() / 2))}) {
+            QWidget* target = fx.form().childAt(at);
+            while (target != nullptr && !target->acceptDrops()) {
+                target = target->parentWidget();
+            }
+            QVERIFY(target != nullptr);
+            const QPoint local = target->mapFrom(&fx.form(), at);
+            QDragEnterEvent enter(local, offered, data.get(), Qt::LeftButton, {});
+            enter.setDropAction(proposed);
+            QApplication::sendEvent(target, &enter);
+            QCOMPARE(enter.isAccepted() ? enter.dropAction() : Qt::IgnoreAction, reported);
+            QDropEvent drop(QPointF(local), offered, data.get(), Qt::LeftButton, {});
+            drop.setDropAction(proposed);
+            QApplication::sendEvent(target, &drop);
+            QCOMPARE(drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction, reported);
+        }
+        const int rows = reported == Qt::IgnoreAction ? 0 : 2;
+        QCOMPARE(fx.list()->topLevelItemCount(), rows);
     }
 
     void aRealDropEventReachesTheList() {

@@ -3,10 +3,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 
 #include "intake/folder_files.h"
 #include "intake/folder_walk.h"
 #include "intake/tests/test_file_system_double.h"
+#include "platform/file_names.h"
 #include "platform/scripted_prompts.h"
 
 using namespace vantrel;
@@ -33,6 +35,10 @@ class Tree {
             out << Entry(r);
         }
         return out;
+    }
+    void Link(const QString& relative, const QString& target) const {
+        std::filesystem::create_directory_symlink(target.toStdString(),
+                                                  Path(relative).toStdString());
     }
     void Touch(const QString& relative) const {
         QFile f(Path(relative));
@@ -159,6 +165,11 @@ class TestFolderWalk : public QObject {
 
     void hasOddCharsOnEmptyName() { QVERIFY(!HasOddChars(QString())); }
 
+    void bytesThatAreNotUtf8CountByTheirCode() {
+        QVERIFY(!HasOddChars(DecodeFileName("caf\xe9")));  // code 233
+        QVERIFY(HasOddChars(DecodeFileName("a\x96")));     // code 150
+    }
+
     void refusedListingsAreDroppedSilently_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("kept");
@@ -240,6 +251,52 @@ class TestFolderWalk : public QObject {
                                             QString::number(step) + "\r\r"),
                      qPrintable(report.text));
         }
+    }
+
+    void linksBackUpAreNotFollowedAndEachFolderIsWalkedOnce() {
+        Tree elsewhere{"E1"};
+        Tree tree{"A/A1", "B", "loop"};
+        tree.Link("loop/l1", ".");
+        tree.Link("loop/l2", ".");
+        tree.Link("A/A1/up", "..");
+        tree.Link("A/self", tree.Path("A"));
+        tree.Link("B/root", "/");
+        tree.Link("A/there", elsewhere.Path());
+        tree.Link("B/again", elsewhere.Path());
+        tree.Link("B/sibling", "../A");
+        FileSystemDouble fs;
+        ScriptedPrompts prompts;
+        // "A/there" reaches the other tree first; "B/again" and "B/sibling" lead to folders
+        // already walked.
+        QCOMPARE(Walk(tree, fs, prompts),
+                 QStringList{tree.Entry()} +
+                     tree.Entries({"A", "B", "loop", "A/A1", "A/there", "A/there/E1"}));
+        QVERIFY(prompts.Records().isEmpty());
+    }
+
+    void aLinkedStartFolderIsWalked() {
+        Tree elsewhere{"E1"};
+        Tree tree{};
+        tree.Link("to", elsewhere.Path());
+        FileSystemDouble fs;
+        ScriptedPrompts prompts;
+        QStringList folders{tree.Entry("to")};
+        GetSubDirectories2016(folders, true, prompts, fs);
+        QCOMPARE(folders, tree.Entries({"to", "to/E1"}));
+    }
+
+    void foldersAndFilesComeInNameOrder() {
+        Tree tree{"img10", "Img2", "img1", "b", "B"};
+        for (const char* name : {"p10.jxr", "P9.jxr", "p1.jxr", "a.jxr", "A.jxr"}) {
+            tree.Touch(name);
+        }
+        // Listed as the system gives them; the walk and the listing bring them into order.
+        NativeFileSystem fs;
+        ScriptedPrompts prompts;
+        QCOMPARE(Walk(tree, fs, prompts),
+                 QStringList{tree.Entry()} + tree.Entries({"B", "b", "img1", "Img2", "img10"}));
+        QCOMPARE(ListFolderFiles(tree.Path(), "*.jxr", fs),
+                 QStringList({"A.jxr", "a.jxr", "p1.jxr", "P9.jxr", "p10.jxr"}));
     }
 
     void yieldsSoOtherEventsRunDuringTheWalk() {

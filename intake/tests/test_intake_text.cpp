@@ -169,8 +169,9 @@ class TestIntakeText : public QObject {
     void filterInTheToolkitsForm_data() {
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("toolkit");
-        QTest::newRow("program's filter") << "JXR Files (*.jxr)|*.jxr|"
-                                          << "JXR Files (*.jxr)";
+        QTest::newRow("program's filter")
+            << "JXR Files (*.jxr *.wdp *.hdp)|*.jxr;*.wdp;*.hdp|All Files (*)|*|"
+            << "JXR Files (*.jxr *.wdp *.hdp);;All Files (*)";
         QTest::newRow("no trailing bar") << "JXR Files (*.jxr)|*.jxr"
                                          << "JXR Files (*.jxr)";
         QTest::newRow("pattern added") << "Images|*.jxr;*.wdp|All|*.*"
