@@ -22,7 +22,16 @@ void WriteBytesToFile(const QByteArray& bytes, const QString& path) {
         throw AppError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()),
                        errnum::kPathNotFound);
     }
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
+    // A full disk first takes part of a large write without an error; only the write of the
+    // rest names the cause ("No space left on device").
+    for (qint64 done = 0; done < bytes.size();) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0) {
+            throw AppError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+        }
+        done += written;
+    }
+    if (!file.flush()) {
         throw AppError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
     }
 }

@@ -32,14 +32,13 @@ QByteArray LoadCarriedConverter() {
     return resource.readAll();
 }
 
-void ConverterCopy::Provide(const QByteArray& bytes) {
+void ConverterCopy::Provide(const QByteArray& bytes, const QString& base) {
     if (!folder_) {
         QString error;
-        folder_ = PrivateTempFolder::Create(&error);
+        folder_ = PrivateTempFolder::Create(&error, base);
         if (!folder_) {
-            throw AppError(
-                QStringLiteral("Cannot create a folder in %1: %2").arg(TemporaryFolder(), error),
-                errnum::kPathNotFound);
+            throw AppError(QStringLiteral("Cannot create a folder in %1: %2").arg(base, error),
+                           errnum::kPathNotFound);
         }
     }
     // The folder is new, so the file is always written here.
@@ -47,8 +46,8 @@ void ConverterCopy::Provide(const QByteArray& bytes) {
     if (!FileExists(path)) {
         WriteBytesToFile(bytes, path);
     }
-    if (!MakeOwnerOnlyExecutable(path)) {
-        throw AppError(QStringLiteral("Cannot make %1 executable.").arg(path),
+    if (QString error; !MakeOwnerOnlyExecutable(path, &error)) {
+        throw AppError(QStringLiteral("Cannot make %1 executable: %2").arg(path, error),
                        errnum::kPermissionDenied);
     }
 }

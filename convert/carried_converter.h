@@ -16,8 +16,8 @@ QByteArray LoadCarriedConverter();
 // only ever runs the file it wrote itself, and two runs never share one.
 class ConverterCopy {
   public:
-    // Makes the folder and writes the bytes there as an executable. Raises AppError.
-    void Provide(const QByteArray& bytes);
+    // Makes the folder in `base` and writes the bytes there as an executable. Raises AppError.
+    void Provide(const QByteArray& bytes, const QString& base = TemporaryFolder());
 
     // The copy's path; empty when no folder could be made.
     QString Path() const;

@@ -13,7 +13,9 @@
 #include "convert/progress_display.h"
 #include "convert/result_summary.h"
 #include "convert/run_window.h"
+#include "convert/runnable_converter.h"
 #include "convert/wait_progress.h"
+#include "platform/known_folders.h"
 #include "platform/prompts.h"
 #include "platform/yield.h"
 
@@ -63,13 +65,18 @@ void ConvertListedFiles(RunWindow& window, Prompts& prompts, ReportingProcedure&
     proc.Step(110, [&] { window.SetBusy(true); });
     QByteArray converterBytes;
     proc.Step(112, [&] { converterBytes = LoadCarriedConverter(); });
-    ConverterCopy converter;
-    proc.Step(114, [&] { converter.Provide(converterBytes); });
+    ConverterCopy copy;
+    proc.Step(114, [&] { copy.Provide(converterBytes); });
+    RunnableConverter converter;
     QString converterPath;
-    proc.Step(116, [&] { converterPath = converter.Path(); });
+    proc.Step(116, [&] {
+        converter.Find(copy, converterBytes, ProgramFolder());
+        converterPath = converter.Program();
+    });
 
+    // When no converter can run, the run says so once instead of failing every file.
     int n = 0;
-    proc.Step(118, [&] { n = window.RowCount(); });
+    proc.Step(118, [&] { n = converter.Refusal().isEmpty() ? window.RowCount() : 0; });
     QString formedOutput;  // kept from the previous file when no option is selected
     const auto readSource = [&](RunFile& file) {
         proc.Step(120, [&] { file.sourcePath = window.RowText(file.row - 1); });
@@ -137,11 +144,20 @@ void ConvertListedFiles(RunWindow& window, Prompts& prompts, ReportingProcedure&
         ahead.DropFront();
     }
 
-    proc.Step(144, [&] { converter.Remove(); });
+    proc.Step(144, [&] {
+        copy.Remove();
+        converter.Remove();
+    });
     proc.Step(146, [&] { window.SetBusy(false); });
     proc.Step(148, [&] { bar.setValue(0); });
     proc.Step(150, [&] { bar.SetText(QStringLiteral("Progress Bar")); });
-    proc.Step(152, [&] { ShowDone(window, prompts, n, failures); });
+    proc.Step(152, [&] {
+        if (const QString refusal = converter.Refusal(); !refusal.isEmpty()) {
+            ShowPlainMessage(window, prompts, refusal);
+        } else {
+            ShowDone(window, prompts, n, failures);
+        }
+    });
 }
 
 }  // namespace

@@ -20,6 +20,11 @@ QString HomeFolder() {
     return QDir::toNativeSeparators(QDir::homePath());
 }
 
+QString UserCacheFolder() {
+    return QDir::toNativeSeparators(
+        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation));
+}
+
 QString ProgramFolder() {
     return QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
 }

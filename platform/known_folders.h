@@ -11,6 +11,9 @@ QString DesktopFolder();
 QString PicturesFolder();
 QString HomeFolder();
 
+// The user's cache folder (~/.cache here), without a trailing separator.
+QString UserCacheFolder();
+
 // The folder that holds the running program, without a trailing separator (but a root keeps it).
 QString ProgramFolder();
 

@@ -69,11 +69,11 @@ void RemoveAbandonedFolders(const QString& temporaryFolder, std::chrono::seconds
     }
 }
 
-std::optional<PrivateTempFolder> PrivateTempFolder::Create(QString* error) {
-    RemoveAbandonedFolders(TemporaryFolder());
+std::optional<PrivateTempFolder> PrivateTempFolder::Create(QString* error, const QString& base) {
+    RemoveAbandonedFolders(base);
     // The name is unique and made with the owner-only mode in one step, so no other user can
     // have it ready first.
-    auto dir = std::make_unique<QTemporaryDir>(TemporaryFolder() + QStringLiteral("/vantrel-") +
+    auto dir = std::make_unique<QTemporaryDir>(base + QStringLiteral("/vantrel-") +
                                                QString::number(QCoreApplication::applicationPid()) +
                                                QStringLiteral("-XXXXXX"));
     if (!dir->isValid()) {
@@ -85,9 +85,14 @@ std::optional<PrivateTempFolder> PrivateTempFolder::Create(QString* error) {
     return PrivateTempFolder(std::move(dir));
 }
 
-bool MakeOwnerOnlyExecutable(const QString& path) {
-    return QFile::setPermissions(
-        path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+bool MakeOwnerOnlyExecutable(const QString& path, QString* error) {
+    QFile file(path);
+    const bool done = file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
+    if (!done && error != nullptr) {
+        *error = file.errorString();
+    }
+    return done;
 }
 
 }  // namespace vantrel

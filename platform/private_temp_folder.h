@@ -18,8 +18,10 @@ QString TemporaryFolder();
 // ends it at once) are found and removed by the next one.
 class PrivateTempFolder {
   public:
-    // Empty with a reason in `error` when the folder cannot be made.
-    static std::optional<PrivateTempFolder> Create(QString* error = nullptr);
+    // Empty with a reason in `error` when the folder cannot be made. `base` is the folder it is
+    // made in, the temporary folder unless given.
+    static std::optional<PrivateTempFolder> Create(QString* error = nullptr,
+                                                   const QString& base = TemporaryFolder());
 
     PrivateTempFolder(PrivateTempFolder&&) = default;
     PrivateTempFolder& operator=(PrivateTempFolder&&) = default;
@@ -43,7 +45,8 @@ class PrivateTempFolder {
 void RemoveAbandonedFolders(const QString& temporaryFolder,
                             std::chrono::seconds minimumAge = std::chrono::minutes(10));
 
-// Lets only the owner read, write and run the file. False when the file system refuses.
-bool MakeOwnerOnlyExecutable(const QString& path);
+// Lets only the owner read, write and run the file. False when the file system refuses, with
+// the system's reason in `error`.
+bool MakeOwnerOnlyExecutable(const QString& path, QString* error = nullptr);
 
 }  // namespace vantrel

@@ -398,17 +398,18 @@ class TestConversionRun : public QObject {
         QCOMPARE(folders.TempEntries(), QStringList{"nconvert.exe"});
     }
 
-    // Without a usable temporary folder the converter cannot be written: one report for that
-    // step, then every file is named as not converted and the run ends as usual.
-    void reportsAnUnwritableTemporaryFolderAndGoesOn() {
+    // Without a usable temporary folder the converter cannot be written there: one report for
+    // that step, then the run converts from a folder of its own in the cache folder.
+    void reportsAnUnwritableTemporaryFolderAndConvertsFromTheCache() {
         ConversionFolders folders;
         qputenv("TEMP", (folders.temp() + "/missing").toLocal8Bit());
         const QString source = folders.Source("imagecodecs__rgba32.jxr", "a.jxr");
+        const QString other = folders.Source("imagecodecs-samples__gray_u1.jxr", "b.jxr");
         Form1Harness h;
         Form1& form = h.Load();
         ChooseOutput(form, false, folders.out(), 85);
         AddRow(form, source);
-        AddRow(form, source);
+        AddRow(form, other);
         h.prompts.Clear();
         Controls(form).PushButton2->click();
         const auto records = h.prompts.Records();
@@ -416,10 +417,12 @@ class TestConversionRun : public QObject {
         QCOMPARE(records[0].title, QString("Application Error"));
         QVERIFY(records[0].text.contains(
             "\r\nin Vantrel2021/08/31.Form1.PushButton2_Click at line 114\r\r"));
-        QCOMPARE(records[1].text, QString("Done.\r\r2 of 2 files were not converted:"
-                                          "\ra.jxr - the converter could not be started"
-                                          "\ra.jxr - the converter could not be started"));
-        QVERIFY(!QFile::exists(folders.out() + "/a.jpg"));
+        QCOMPARE(records[1].text, QString("Done."));
+        QCOMPARE(ConversionFolders::Read(folders.out() + "/a.jpg"), folders.Reference(source, 85));
+        QCOMPARE(ConversionFolders::Read(folders.out() + "/b.jpg"), folders.Reference(other, 85));
+        QCOMPARE(QDir(folders.cache()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
+        QVERIFY(!QFileInfo::exists(folders.temp() + "/missing"));
         VerifyIdleAfterRun(form, folders);
     }
 };

@@ -42,6 +42,19 @@ class TestFileHelpers : public QObject {
         QVERIFY_THROWS_EXCEPTION(AppError, WriteBytesToFile("x", dir.filePath("no/such/folder/f")));
     }
 
+#ifdef Q_OS_LINUX
+    void aFullDiskIsNamed() {
+        // Large enough that a real disk would first take part of it.
+        try {
+            WriteBytesToFile(QByteArray(3'000'000, 'x'), "/dev/full");
+            QFAIL("no error raised");
+        } catch (const AppError& e) {
+            QVERIFY2(e.Description().endsWith("No space left on device"),
+                     qPrintable(e.Description()));
+        }
+    }
+#endif
+
     void removeIgnoresFailures() {
         QTemporaryDir dir;
         const QString path = dir.filePath("gone");

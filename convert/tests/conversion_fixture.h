@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// Real JPEG XR files in a temporary folder, a private "TEMP" and what the converter program
-// itself makes of a file.
+// Real JPEG XR files in a temporary folder, a private "TEMP" and cache folder, and what the
+// converter program itself makes of a file.
 namespace vantrel::testing {
 
 inline QString TestFile(const QString& name) {
@@ -25,14 +25,20 @@ class ConversionFolders {
             QDir(root.path()).mkpath(sub);
         }
         qputenv("TEMP", temp().toLocal8Bit());
+        qputenv("XDG_CACHE_HOME", root.filePath("cache").toLocal8Bit());
     }
-    ~ConversionFolders() { qunsetenv("TEMP"); }
+    ~ConversionFolders() {
+        qunsetenv("TEMP");
+        qunsetenv("XDG_CACHE_HOME");
+    }
     ConversionFolders(const ConversionFolders&) = delete;
     ConversionFolders& operator=(const ConversionFolders&) = delete;
 
     QString src() const { return root.filePath("src"); }
     QString out() const { return root.filePath("out"); }
     QString temp() const { return root.filePath("temp"); }
+    // Where the run makes its own folder when the temporary folder will not do.
+    QString cache() const { return root.filePath("cache/vantrel"); }
 
     // Copies a shared test file into src under the given name; returns its path.
     QString Source(const QString& testFile, const QString& as) const {
