@@ -1,6 +1,11 @@
 #include "platform/file_names.h"
 
+#include <QStringList>
 #include <QUrl>
+
+#ifndef _WIN32
+#include <dirent.h>
+#endif
 
 namespace vantrel {
 
@@ -102,6 +107,40 @@ QString LocalFileOfUrl(const QUrl& url) {
     const QString exact = DecodeFileName(QByteArray::fromPercentEncoding(encoded));
     // A network path keeps what Qt makes of its host part.
     return url.host().isEmpty() ? exact : local;
+#endif
+}
+
+QString ExactPathOf(const QString& qtPath) {
+#ifdef _WIN32
+    return qtPath;
+#else
+    constexpr QChar kReplacement(0xFFFD);
+    if (!qtPath.contains(kReplacement)) {
+        return qtPath;
+    }
+    const QStringList parts = qtPath.split(QLatin1Char('/'));
+    QString exact = parts[0];
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        QString part = parts[i];
+        if (part.contains(kReplacement)) {
+            const QString folder = exact.isEmpty() ? QStringLiteral("/") : exact;
+            QStringList matches;
+            if (DIR* dir = ::opendir(EncodeFileName(folder).constData())) {
+                while (const dirent* entry = ::readdir(dir)) {
+                    const QByteArray name(entry->d_name);
+                    if (QString::fromUtf8(name) == part) {
+                        matches << DecodeFileName(name);
+                    }
+                }
+                ::closedir(dir);
+            }
+            if (matches.size() == 1) {
+                part = matches[0];
+            }
+        }
+        exact += QLatin1Char('/') + part;
+    }
+    return exact;
 #endif
 }
 

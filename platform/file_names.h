@@ -22,6 +22,11 @@ QByteArray EncodeFileName(const QString& name);
 // names no local file.
 QString LocalFileOfUrl(const QUrl& url);
 
+// The exact path behind a path that Qt made (a file dialog's choice, say), where each name
+// that is not UTF-8 reads with U+FFFD: a name is replaced when exactly one entry of its folder
+// reads so. Other paths come back unchanged.
+QString ExactPathOf(const QString& qtPath);
+
 // The name as people can read it: each byte that is not valid UTF-8 shown as "\xHH".
 QString VisibleFileName(const QString& name);
 

@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "platform/file_names.h"
+
 namespace vantrel {
 
 namespace {
@@ -136,7 +138,7 @@ QStringList QtPrompts::OpenFiles(QWidget* owner, const QString& title, const QSt
     }
     QStringList files;
     for (const QString& f : dialog.selectedFiles()) {
-        files << QDir::toNativeSeparators(f);
+        files << QDir::toNativeSeparators(ExactPathOf(f));
     }
     return files;
 }
@@ -144,7 +146,7 @@ QStringList QtPrompts::OpenFiles(QWidget* owner, const QString& title, const QSt
 QString QtPrompts::BrowseForFolder(QWidget* owner, const QString& caption,
                                    const QString& startFolder) {
     const QString folder = QFileDialog::getExistingDirectory(owner, caption, startFolder);
-    return QDir::toNativeSeparators(folder);
+    return QDir::toNativeSeparators(ExactPathOf(folder));
 }
 
 void QtPrompts::OpenUrl(const QUrl& url) {

@@ -75,6 +75,12 @@ class TestFileNames : public QObject {
         QCOMPARE(child.Start("/bin/sh", {"-c", "printf %s \"$0\" >&2", path}, 0), 0);
         QVERIFY(child.WaitForEnd(10000));
         QCOMPARE(EncodeFileName(child.ErrorOutput()), folder + "/caf\xe9.jxr");
+
+        // What a file dialog returns for it leads back to the file.
+        const QString shown = QString::fromUtf8(folder + "/caf\xe9.jxr");
+        QVERIFY(shown.contains(QChar(0xFFFD)));
+        QCOMPARE(ExactPathOf(shown), path);
+        QCOMPARE(ExactPathOf(dir.path() + "/other.jxr"), dir.path() + "/other.jxr");
         ::unlink(EncodeFileName(path).constData());  // Qt could not remove it by name
     }
 };
