@@ -64,33 +64,30 @@ void RunnableConverter::Find(const ConverterCopy& copy, const QByteArray& carrie
         refusals << folder + QStringLiteral(": ") + *why;
         return false;
     };
-    const auto chosen = [&] {
-        errorFile_ =
-            copy.ErrorFilePath().isEmpty() ? cacheCopy_.ErrorFilePath() : copy.ErrorFilePath();
-    };
-
-    if (runs(TemporaryFolder(), copy.Path())) {
-        return chosen();
-    }
-    if (!carried.isEmpty()) {
+    const auto runsFromCache = [&] {
+        if (carried.isEmpty()) {
+            return false;
+        }
         try {
             QDir().mkpath(CacheBase());
             cacheCopy_.Provide(carried, CacheBase());
             if (runs(CacheBase(), cacheCopy_.Path())) {
-                return chosen();
+                return true;
             }
         } catch (const AppError& e) {
             refusals << e.Description();  // it names the folder
         }
         cacheCopy_.Remove();
-    }
-    const bool installed = runs(programFolder, InstalledConverterPath(programFolder));
-    chosen();
-    if (!installed) {
-        refusal_ = QStringLiteral(
-                       "The converter cannot be started, so no file was converted."
-                       "\r\r") +
-                   refusals.join(QLatin1Char('\r'));
+        return false;
+    };
+
+    const bool found = runs(TemporaryFolder(), copy.Path()) || runsFromCache() ||
+                       runs(programFolder, InstalledConverterPath(programFolder));
+    errorFile_ = copy.ErrorFilePath().isEmpty() ? cacheCopy_.ErrorFilePath() : copy.ErrorFilePath();
+    if (!found) {
+        refusal_ =
+            QStringLiteral("The converter cannot be started, so no file was converted.\r\r") +
+            refusals.join(QLatin1Char('\r'));
     }
 }
 
