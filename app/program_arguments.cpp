@@ -1,10 +1,10 @@
 #include "app/program_arguments.h"
 
 #include <QDir>
-#include <QFile>
 #include <cstdio>
 
 #include "common/config.h"
+#include "platform/file_names.h"
 
 namespace vantrel {
 
@@ -77,7 +77,7 @@ QStringList AbsolutePaths(const QStringList& paths, const QString& currentFolder
 QStringList ArgumentsOf(int argc, const char* const* argv) {
     QStringList args;
     for (int i = 1; i < argc; ++i) {
-        args << QFile::decodeName(argv[i]);
+        args << DecodeFileName(argv[i]);  // a path keeps its bytes, UTF-8 or not
     }
     return args;
 }

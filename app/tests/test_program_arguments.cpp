@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "app/program_arguments.h"
+#include "platform/file_names.h"
 
 using namespace vantrel;
 using Action = ProgramArguments::Action;
@@ -70,6 +71,14 @@ class TestProgramArguments : public QObject {
         QFETCH(QString, given);
         QFETCH(QString, expected);
         QCOMPARE(AbsolutePaths({given}, "/pictures/today"), QStringList{expected});
+    }
+
+    void argumentsKeepTheBytesOfFileNames() {
+        const char* argv[] = {"vantrel", "/pics/caf\xe9.jxr", "/pics/caf\xc3\xa9.jxr"};
+        const QStringList args = ArgumentsOf(3, argv);
+        QCOMPARE(args.size(), 2);
+        QCOMPARE(EncodeFileName(args[0]), QByteArray("/pics/caf\xe9.jxr"));
+        QCOMPARE(args[1], QString::fromUtf8("/pics/caf\xc3\xa9.jxr"));
     }
 
     void helpNamesEveryOptionItKnows() {
