@@ -168,13 +168,19 @@ void convertParsed(std::span<const std::uint8_t> data, const ContainerInfo& cont
         coefficientBytes(settings) > static_cast<std::uint64_t>(options.memoryBudgetMb) << 20;
     settings.optimizeCoding = !streamed;
     std::optional<ScratchFile> scratch;
+    // Counts the symbols as the bands are encoded, so only the rewrite waits for the last one.
+    std::optional<SymbolCounter> counter;
     if (streamed) {
         scratch.emplace(options.scratchFolder);
+        counter.emplace();
     }
     const long start = out != nullptr ? std::ftell(out) : 0;
     std::optional<JpegWriter> writer;
-    if (out != nullptr) {
-        writer.emplace(streamed ? scratch->file() : out, settings);
+    if (streamed) {
+        writer.emplace(scratch->file(), settings,
+                       [&counter](std::span<const std::uint8_t> bytes) { counter->push(bytes); });
+    } else if (out != nullptr) {
+        writer.emplace(out, settings);
     }
 
     const std::uint32_t bandRows = decoder.bandHeight();
@@ -242,7 +248,7 @@ void convertParsed(std::span<const std::uint8_t> data, const ContainerInfo& cont
         if (std::fflush(scratch->file()) != 0) {
             throw ConvertError(ExitCode::OutputUnwritable, std::strerror(errno));
         }
-        optimizeHuffman(scratch->file(), out);
+        optimizeHuffman(scratch->file(), out, counter->finish());
     }
     if (gainMap) {
         gainMap->appendTo(out, start);

@@ -3,9 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "error.h"
@@ -23,15 +29,22 @@ namespace {
 
 class ByteReader {
   public:
-    explicit ByteReader(std::FILE* f) : file_(f) {}
+    // source(to, size) fills up to size bytes and returns how many; 0 at the end.
+    using Source = std::function<std::size_t(std::uint8_t*, std::size_t)>;
+    explicit ByteReader(Source source) : source_(std::move(source)) {}
+    explicit ByteReader(std::FILE* f)
+        : source_([f](std::uint8_t* to, std::size_t size) {
+              const std::size_t n = std::fread(to, 1, size, f);
+              if (n == 0 && std::ferror(f) != 0) {
+                  ioError();
+              }
+              return n;
+          }) {}
     int get() {
         if (pos_ == end_) {
-            end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+            end_ = source_(buffer_.data(), buffer_.size());
             pos_ = 0;
             if (end_ == 0) {
-                if (std::ferror(file_) != 0) {
-                    ioError();
-                }
                 return -1;
             }
         }
@@ -46,7 +59,7 @@ class ByteReader {
     }
 
   private:
-    std::FILE* file_;
+    Source source_;
     std::array<std::uint8_t, 1 << 16> buffer_{};
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
@@ -329,40 +342,124 @@ void writeTables(const Layout& layout, const std::array<HuffmanTable, 4>& dc,
     }
 }
 
+SymbolCounts countSymbols(ByteReader& bytes) {
+    SymbolCounts counts;
+    const Layout layout = readHeaders(bytes);
+    for (const Component& c : layout.components) {
+        if (!layout.dc[static_cast<std::size_t>(c.dcTable)].present ||
+            !layout.ac[static_cast<std::size_t>(c.acTable)].present) {
+            badStream();
+        }
+        counts.dcUsed[static_cast<std::size_t>(c.dcTable)] = true;
+        counts.acUsed[static_cast<std::size_t>(c.acTable)] = true;
+    }
+    BitReader bits(bytes);
+    walkScan(layout, bits, [&](int cls, int table, std::uint8_t symbol, std::uint32_t, unsigned) {
+        auto& tables = cls == 0 ? counts.dc : counts.ac;
+        ++tables[static_cast<std::size_t>(table)][symbol];
+    });
+    return counts;
+}
+
 }  // namespace
 
-void optimizeHuffman(std::FILE* in, std::FILE* out) {
-    std::array<std::array<std::uint64_t, 256>, 4> dcCounts{};
-    std::array<std::array<std::uint64_t, 256>, 4> acCounts{};
-    std::array<bool, 4> dcUsed{};
-    std::array<bool, 4> acUsed{};
-    {
-        std::rewind(in);
-        ByteReader bytes(in);
-        const Layout layout = readHeaders(bytes);
-        for (const Component& c : layout.components) {
-            if (!layout.dc[static_cast<std::size_t>(c.dcTable)].present ||
-                !layout.ac[static_cast<std::size_t>(c.acTable)].present) {
-                badStream();
+struct SymbolCounter::Shared {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::vector<std::uint8_t>> chunks;
+    bool closed = false;
+    bool stopped = false;  // counting has ended; what comes later (the EOI) is dropped
+};
+
+SymbolCounter::SymbolCounter() : shared_(std::make_unique<Shared>()) {
+    worker_ = std::thread([this] {
+        Shared& sh = *shared_;
+        std::vector<std::uint8_t> chunk;
+        std::size_t used = 0;
+        ByteReader bytes([&](std::uint8_t* to, std::size_t size) -> std::size_t {
+            if (used == chunk.size()) {
+                std::unique_lock lock(sh.mutex);
+                sh.changed.wait(lock, [&] { return sh.closed || !sh.chunks.empty(); });
+                if (sh.chunks.empty()) {
+                    return 0;
+                }
+                chunk = std::move(sh.chunks.front());
+                sh.chunks.pop_front();
+                used = 0;
+                sh.changed.notify_all();
             }
-            dcUsed[static_cast<std::size_t>(c.dcTable)] = true;
-            acUsed[static_cast<std::size_t>(c.acTable)] = true;
+            const std::size_t n = std::min(size, chunk.size() - used);
+            std::memcpy(to, chunk.data() + used, n);
+            used += n;
+            return n;
+        });
+        try {
+            counts_ = countSymbols(bytes);
+        } catch (...) {
+            failure_ = std::current_exception();
         }
-        BitReader bits(bytes);
-        walkScan(layout, bits,
-                 [&](int cls, int table, std::uint8_t symbol, std::uint32_t, unsigned) {
-                     auto& counts = cls == 0 ? dcCounts : acCounts;
-                     ++counts[static_cast<std::size_t>(table)][symbol];
-                 });
+        const std::lock_guard lock(sh.mutex);
+        sh.stopped = true;
+        sh.chunks.clear();
+        sh.changed.notify_all();
+    });
+}
+
+SymbolCounter::~SymbolCounter() {
+    close();
+}
+
+void SymbolCounter::close() noexcept {
+    if (!worker_.joinable()) {
+        return;
     }
+    {
+        const std::lock_guard lock(shared_->mutex);
+        shared_->closed = true;
+    }
+    shared_->changed.notify_all();
+    worker_.join();
+}
+
+void SymbolCounter::push(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) {
+        return;
+    }
+    // A few chunks in flight let the encoder run ahead without holding the picture.
+    constexpr std::size_t kMaxChunks = 4;
+    std::unique_lock lock(shared_->mutex);
+    shared_->changed.wait(lock,
+                          [&] { return shared_->stopped || shared_->chunks.size() < kMaxChunks; });
+    if (shared_->stopped) {
+        return;
+    }
+    shared_->chunks.emplace_back(bytes.begin(), bytes.end());
+    shared_->changed.notify_all();
+}
+
+SymbolCounts SymbolCounter::finish() {
+    close();
+    if (failure_) {
+        std::rethrow_exception(failure_);
+    }
+    return counts_;
+}
+
+void optimizeHuffman(std::FILE* in, std::FILE* out) {
+    std::rewind(in);
+    ByteReader bytes(in);
+    optimizeHuffman(in, out, countSymbols(bytes));
+}
+
+void optimizeHuffman(std::FILE* in, std::FILE* out, const SymbolCounts& counts) {
     std::array<HuffmanTable, 4> dc;
     std::array<HuffmanTable, 4> ac;
     for (std::size_t i = 0; i < 4; ++i) {
-        if (dcUsed[i]) {
-            makeOptimalTable(dcCounts[i], dc[i]);
+        if (counts.dcUsed[i]) {
+            makeOptimalTable(counts.dc[i], dc[i]);
         }
-        if (acUsed[i]) {
-            makeOptimalTable(acCounts[i], ac[i]);
+        if (counts.acUsed[i]) {
+            makeOptimalTable(counts.ac[i], ac[i]);
         }
     }
     std::rewind(in);

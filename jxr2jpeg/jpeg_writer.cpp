@@ -5,10 +5,12 @@
 #include <jerror.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csetjmp>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "error.h"
@@ -120,6 +122,55 @@ bool guardedSetup(j_compress_ptr c, const JpegSettings& s) {
     return true;
 }
 
+// Like libjpeg's stdio destination, and hands every written chunk to the tap as well.
+struct Destination {
+    jpeg_destination_mgr pub{};
+    std::FILE* file = nullptr;
+    JpegTap tap;
+    std::array<JOCTET, 1 << 16> buffer{};
+};
+
+Destination& destinationOf(j_compress_ptr c) {
+    return *reinterpret_cast<Destination*>(c->dest);
+}
+
+void deliver(j_compress_ptr c, std::size_t size) {
+    Destination& d = destinationOf(c);
+    if (size > 0 && std::fwrite(d.buffer.data(), 1, size, d.file) != size) {
+        ERREXIT(c, JERR_FILE_WRITE);
+    }
+    if (d.tap && size > 0) {
+        bool failed = false;
+        try {
+            d.tap(std::span<const std::uint8_t>(d.buffer.data(), size));
+        } catch (...) {
+            failed = true;  // no exception may cross libjpeg's frames
+        }
+        if (failed) {
+            ERREXIT(c, JERR_FILE_WRITE);
+        }
+    }
+    d.pub.next_output_byte = d.buffer.data();
+    d.pub.free_in_buffer = d.buffer.size();
+}
+
+extern "C" void initDestination(j_compress_ptr c) {
+    deliver(c, 0);
+}
+
+extern "C" boolean emptyDestination(j_compress_ptr c) {
+    deliver(c, destinationOf(c).buffer.size());
+    return TRUE;
+}
+
+extern "C" void termDestination(j_compress_ptr c) {
+    Destination& d = destinationOf(c);
+    deliver(c, d.buffer.size() - d.pub.free_in_buffer);
+    if (std::fflush(d.file) != 0 || std::ferror(d.file) != 0) {
+        ERREXIT(c, JERR_FILE_WRITE);
+    }
+}
+
 struct CompressDestroy {
     void operator()(jpeg_compress_struct* c) const noexcept { jpeg_destroy_compress(c); }
 };
@@ -132,6 +183,7 @@ constexpr std::size_t kMaxSegment = 65533;
 
 struct JpegWriter::State {
     ErrorManager errors{};
+    Destination destination;
     jpeg_compress_struct cinfo{};
     std::unique_ptr<jpeg_compress_struct, CompressDestroy> guard;
 
@@ -151,14 +203,20 @@ std::uint64_t coefficientBytes(const JpegSettings& s) {
     return blocks * perArea * 128;
 }
 
-JpegWriter::JpegWriter(std::FILE* out, const JpegSettings& s) : state_(std::make_unique<State>()) {
+JpegWriter::JpegWriter(std::FILE* out, const JpegSettings& s, JpegTap tap)
+    : state_(std::make_unique<State>()) {
     State& st = *state_;
     st.cinfo.err = jpeg_std_error(&st.errors.pub);
     st.errors.pub.error_exit = onJpegError;
     st.errors.pub.output_message = onJpegMessage;
     jpeg_create_compress(&st.cinfo);
     st.guard.reset(&st.cinfo);
-    jpeg_stdio_dest(&st.cinfo, out);
+    st.destination.file = out;
+    st.destination.tap = std::move(tap);
+    st.destination.pub.init_destination = initDestination;
+    st.destination.pub.empty_output_buffer = emptyDestination;
+    st.destination.pub.term_destination = termDestination;
+    st.cinfo.dest = &st.destination.pub;
     j_compress_ptr c = &st.cinfo;
     if (!guardedSetup(c, s) || !guardedStart(c)) {
         st.fail();

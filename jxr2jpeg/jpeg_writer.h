@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -31,11 +32,14 @@ struct JpegSettings {
 // Bytes libjpeg keeps for the whole picture when it optimises Huffman tables itself.
 std::uint64_t coefficientBytes(const JpegSettings& settings);
 
+// Sees every byte written to the file, in order, right after it is written.
+using JpegTap = std::function<void(std::span<const std::uint8_t>)>;
+
 // Every libjpeg failure becomes a ConvertError(OutputUnwritable) whose text is the reason;
 // libjpeg's own exit handler is never used.
 class JpegWriter {
   public:
-    JpegWriter(std::FILE* out, const JpegSettings& settings);
+    JpegWriter(std::FILE* out, const JpegSettings& settings, JpegTap tap = {});
     ~JpegWriter();
     JpegWriter(const JpegWriter&) = delete;
     JpegWriter& operator=(const JpegWriter&) = delete;
