@@ -39,7 +39,13 @@ GainMapOutput::GainMapOutput(const GainMapParams& params, std::uint32_t width, s
     // The same rule as for the primary, so the output does not depend on how it was made.
     streamed_ = coefficientBytes(settings) > static_cast<std::uint64_t>(memoryBudgetMb) << 20;
     settings.optimizeCoding = !streamed_;
-    writer_.emplace(scratch_.file(), settings);
+    if (streamed_) {
+        counter_.emplace();
+        writer_.emplace(scratch_.file(), settings,
+                        [this](std::span<const std::uint8_t> bytes) { counter_->push(bytes); });
+    } else {
+        writer_.emplace(scratch_.file(), settings);
+    }
     if (orientation != Orientation::Normal) {
         // Turned in strips through its own scratch file, as the primary is.
         turned_.emplace(orientation, builder_.width(), builder_.height(), scratchFolder,
@@ -75,7 +81,7 @@ void GainMapOutput::appendTo(std::FILE* out, long primaryStart) {
         appendFailed();
     }
     if (streamed_) {
-        optimizeHuffman(map, out);
+        optimizeHuffman(map, out, counter_->finish());
     } else {
         std::vector<char> buffer(1 << 16);
         for (std::size_t n = 0; (n = std::fread(buffer.data(), 1, buffer.size(), map)) > 0;) {

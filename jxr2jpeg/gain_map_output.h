@@ -10,6 +10,7 @@
 #include <string>
 
 #include "gain_map.h"
+#include "huffman_optimizer.h"
 #include "jpeg_writer.h"
 #include "jxr_decoder.h"
 #include "oriented_picture.h"
@@ -37,6 +38,7 @@ class GainMapOutput {
     std::vector<std::uint8_t> xmp_;
     std::vector<std::uint8_t> iso_;
     ScratchFile scratch_;
+    std::optional<SymbolCounter> counter_;  // when streamed; outlives the writer that feeds it
     std::optional<JpegWriter> writer_;
     bool streamed_ = false;                  // standard tables first, optimised while appending
     std::optional<OrientedPicture> turned_;  // the map, when it must be turned
