@@ -44,9 +44,9 @@ void writePicture(std::FILE* out, int quality, const JpegTap& tap) {
     for (std::uint32_t y = 0; y < s.height; ++y) {
         for (std::uint32_t x = 0; x < s.width; ++x) {
             seed = seed * 1664525U + 1013904223U;
-            const auto noise = static_cast<int>(seed >> 27);
+            const std::uint32_t noise = seed >> 27;
             row[3 * x] = static_cast<std::uint8_t>((x / 4 + noise) & 0xFF);
-            row[3 * x + 1] = static_cast<std::uint8_t>((y / 3 + 2 * noise) & 0xFF);
+            row[3 * x + 1] = static_cast<std::uint8_t>((y / 3 + 2U * noise) & 0xFF);
             row[3 * x + 2] = static_cast<std::uint8_t>(((x + y) / 8) & 0xFF);
         }
         std::uint8_t* rows[] = {row.data()};
