@@ -426,7 +426,7 @@ void SymbolCounter::push(std::span<const std::uint8_t> bytes) {
         return;
     }
     // A few chunks in flight let the encoder run ahead without holding the picture.
-    constexpr std::size_t kMaxChunks = 4;
+    constexpr std::size_t kMaxChunks = 2;
     std::unique_lock lock(shared_->mutex);
     shared_->changed.wait(lock,
                           [&] { return shared_->stopped || shared_->chunks.size() < kMaxChunks; });

@@ -127,7 +127,7 @@ struct Destination {
     jpeg_destination_mgr pub{};
     std::FILE* file = nullptr;
     JpegTap tap;
-    std::array<JOCTET, 1 << 16> buffer{};
+    std::array<JOCTET, 1 << 14> buffer{};
 };
 
 Destination& destinationOf(j_compress_ptr c) {
