@@ -14,7 +14,7 @@ class Bits {
                 ok_ = false;
                 return 0;
             }
-            v = (v << 1) | ((d_[bit_ / 8] >> (7 - bit_ % 8)) & 1U);
+            v = (v << 1) | ((static_cast<unsigned>(d_[bit_ / 8]) >> (7 - bit_ % 8)) & 1U);
         }
         return v;
     }

@@ -218,7 +218,7 @@ wineserver -p
 trap 'wineserver -k' EXIT
 VANTREL_TEST_CONVERTER="$area/vantrel-convert-wine" VANTREL_TEST_CONVERTER_WINDOWS=1 \
   VANTREL_TEST_CRASH_PROBE="$area/vantrel-crash-probe-wine" \
-  ctest --test-dir "$host" -R '^converter_.*_test$' --output-on-failure -j "$jobs"
+  ctest --test-dir "$host" -R '^test_converter_' --output-on-failure -j "$jobs"
 if [ -f "$area/logs/missing-sources.txt" ]; then
   cat "$area/logs/missing-sources.txt"
 fi

@@ -512,4 +512,4 @@ class HdrTest : public QObject {
 };
 
 QTEST_GUILESS_MAIN(HdrTest)
-#include "tst_hdr.moc"
+#include "test_converter_hdr.moc"

@@ -117,4 +117,4 @@ class HuffmanTest : public QObject {
 };
 
 QTEST_GUILESS_MAIN(HuffmanTest)
-#include "tst_huffman.moc"
+#include "test_converter_huffman.moc"

@@ -148,4 +148,4 @@ class FileSystemsTest : public QObject {
 };
 
 QTEST_GUILESS_MAIN(FileSystemsTest)
-#include "tst_filesystems.moc"
+#include "test_converter_filesystems.moc"

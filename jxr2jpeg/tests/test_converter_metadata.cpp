@@ -182,4 +182,4 @@ class MetadataTest : public QObject {
 };
 
 QTEST_GUILESS_MAIN(MetadataTest)
-#include "tst_metadata.moc"
+#include "test_converter_metadata.moc"

@@ -386,4 +386,4 @@ class PixelFormatsTest : public QObject {
 };
 
 QTEST_GUILESS_MAIN(PixelFormatsTest)
-#include "tst_pixel_formats.moc"
+#include "test_converter_pixel_formats.moc"

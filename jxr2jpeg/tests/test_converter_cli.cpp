@@ -605,4 +605,4 @@ class CliTest : public QObject {
 };
 
 QTEST_GUILESS_MAIN(CliTest)
-#include "tst_cli.moc"
+#include "test_converter_cli.moc"
