@@ -1,7 +1,6 @@
 #include "convert.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -246,7 +245,7 @@ void convertParsed(std::span<const std::uint8_t> data, const ContainerInfo& cont
     }
     if (streamed) {
         if (std::fflush(scratch->file()) != 0) {
-            throw ConvertError(ExitCode::OutputUnwritable, std::strerror(errno));
+            throw ConvertError(ExitCode::OutputUnwritable, std::strerror(fileErrno()));
         }
         optimizeHuffman(scratch->file(), out, counter->finish());
     }

@@ -18,6 +18,9 @@ class ConvertError : public std::runtime_error {
     ExitCode code_;
 };
 
+// errno's reason why the file call just made failed (0 when the C library gives none).
+int fileErrno();
+
 // The user-facing sentence for each failure kind, used when no more precise wording exists.
 inline const char* defaultMessage(ExitCode code) {
     return exitCodeMessage(code);

@@ -2,6 +2,7 @@
 // SafeOutput that do not depend on the platform.
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -10,6 +11,17 @@
 #include "safe_output.h"
 
 namespace vantrel {
+
+int fileErrno() {
+#ifdef _WIN32
+    // A write the system took only part of has no system error behind it, and the Windows
+    // C runtime may call that EINVAL; a full disk is what makes a file write fall short.
+    if (errno == EINVAL && _doserrno == 0) {
+        return ENOSPC;
+    }
+#endif
+    return errno;
+}
 
 void throwUnreadable(int err) {
     std::string why;
@@ -40,7 +52,8 @@ SafeOutput::~SafeOutput() {
 int flushFailure(std::FILE* f) {
     errno = 0;
     if (std::fflush(f) != 0 || std::ferror(f) != 0) {
-        return errno != 0 ? errno : EIO;
+        const int err = fileErrno();
+        return err != 0 ? err : EIO;
     }
     return 0;
 }

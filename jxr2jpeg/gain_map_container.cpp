@@ -50,8 +50,9 @@ std::string packet(const std::string& descriptions) {
 }
 
 [[noreturn]] void patchFailed() {
+    const int err = fileErrno();
     throw ConvertError(ExitCode::OutputUnwritable,
-                       errno != 0 ? std::strerror(errno) : "the output cannot be completed");
+                       err != 0 ? std::strerror(err) : "the output cannot be completed");
 }
 
 }  // namespace

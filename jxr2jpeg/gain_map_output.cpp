@@ -15,8 +15,9 @@ namespace {
 constexpr int kMapQuality = 90;
 
 [[noreturn]] void appendFailed() {
+    const int err = fileErrno();
     throw ConvertError(ExitCode::OutputUnwritable,
-                       errno != 0 ? std::strerror(errno) : "the gain map cannot be written");
+                       err != 0 ? std::strerror(err) : "the gain map cannot be written");
 }
 
 }  // namespace

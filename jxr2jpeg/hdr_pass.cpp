@@ -12,8 +12,9 @@ namespace vantrel {
 namespace {
 
 [[noreturn]] void scratchFailed() {
+    const int err = fileErrno();
     throw ConvertError(ExitCode::OutputUnwritable,
-                       errno != 0 ? std::strerror(errno) : "the scratch file cannot be read");
+                       err != 0 ? std::strerror(err) : "the scratch file cannot be read");
 }
 
 // scRGB defines 1.0 as 80 nits.

@@ -21,7 +21,8 @@ namespace vantrel {
 namespace {
 
 [[noreturn]] void ioError() {
-    throw ConvertError(ExitCode::OutputUnwritable, std::strerror(errno != 0 ? errno : EIO));
+    const int err = fileErrno();
+    throw ConvertError(ExitCode::OutputUnwritable, std::strerror(err != 0 ? err : EIO));
 }
 [[noreturn]] void badStream() {
     throw ConvertError(ExitCode::Damaged, "the intermediate JPEG could not be read back");

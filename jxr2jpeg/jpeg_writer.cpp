@@ -27,7 +27,7 @@ struct ErrorManager {
 
 extern "C" void onJpegError(j_common_ptr cinfo) {
     auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-    err->savedErrno = errno;
+    err->savedErrno = fileErrno();
     (*cinfo->err->format_message)(cinfo, err->message);
     std::longjmp(err->jump, 1);
 }

@@ -14,7 +14,8 @@ namespace vantrel {
 namespace {
 
 [[noreturn]] void scratchFailed() {
-    throw ConvertError(ExitCode::OutputUnwritable, std::strerror(errno != 0 ? errno : EIO));
+    const int err = fileErrno();
+    throw ConvertError(ExitCode::OutputUnwritable, std::strerror(err != 0 ? err : EIO));
 }
 
 }  // namespace

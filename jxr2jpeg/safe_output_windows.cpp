@@ -78,7 +78,7 @@ void SafeOutput::commit() {
     }
     crash_guard::setTemporaryHandle(nullptr);
     if (std::fclose(file_.release()) != 0 && err == 0) {
-        err = errno;
+        err = fileErrno();
     }
     if (err != 0) {
         discard();
