@@ -3,7 +3,7 @@
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 
-#include "platform/file_names.h"
+#include "base/visible_text.h"
 
 namespace vantrel {
 
@@ -14,7 +14,7 @@ class VisibleTextDelegate final : public QStyledItemDelegate {
     using QStyledItemDelegate::QStyledItemDelegate;
 
     QString displayText(const QVariant& value, const QLocale& locale) const override {
-        return VisibleFileName(QStyledItemDelegate::displayText(value, locale));
+        return VisibleText(QStyledItemDelegate::displayText(value, locale));
     }
 };
 

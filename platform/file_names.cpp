@@ -144,19 +144,4 @@ QString ExactPathOf(const QString& qtPath) {
 #endif
 }
 
-QString VisibleFileName(const QString& name) {
-    QString out;
-    out.reserve(name.size());
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        if (IsEscapedByteAt(name, i)) {
-            out += QStringLiteral("\\x") + QString::number(name[i].unicode() - kEscapeBase, 16)
-                                               .toUpper()
-                                               .rightJustified(2, u'0');
-        } else {
-            out += name[i];
-        }
-    }
-    return out;
-}
-
 }  // namespace vantrel

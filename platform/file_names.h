@@ -27,7 +27,4 @@ QString LocalFileOfUrl(const QUrl& url);
 // reads so. Other paths come back unchanged.
 QString ExactPathOf(const QString& qtPath);
 
-// The name as people can read it: each byte that is not valid UTF-8 shown as "\xHH".
-QString VisibleFileName(const QString& name);
-
 }  // namespace vantrel

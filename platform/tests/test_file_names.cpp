@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include "base/visible_text.h"
 #include "platform/can_open_file.h"
 #include "platform/file_attributes.h"
 #include "platform/file_names.h"
@@ -47,7 +48,7 @@ class TestFileNames : public QObject {
         QFETCH(QString, visible);
         const QString text = DecodeFileName(bytes);
         QCOMPARE(EncodeFileName(text), bytes);
-        QCOMPARE(VisibleFileName(text), visible);
+        QCOMPARE(VisibleText(text), visible);
     }
 
     void urlsKeepTheirBytes() {
