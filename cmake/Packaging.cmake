@@ -29,6 +29,12 @@ file(READ ${PROJECT_SOURCE_DIR}/LICENSE license_text)
 string(REGEX REPLACE "^MIT License\n\nCopyright \\(c\\) [^\n]*\n\n" "" license_body "${license_text}")
 string(REGEX REPLACE "\n\n" "\n.\n" license_body "${license_body}")
 string(REGEX REPLACE "\n([^\n])" "\n \\1" license_body "${license_body}")
+# jxrlib's own licence, from the sources it was built from, without its copyright line.
+file(READ ${VANTREL_JXRLIB_LICENSE_FILE} jxrlib_license_text)
+string(REGEX REPLACE "^(BSD 2-Clause License\n\n)?Copyright[^\n]*\n(All rights reserved\.\n)?\n*" "" jxrlib_license_body "${jxrlib_license_text}")
+string(STRIP "${jxrlib_license_body}" jxrlib_license_body)
+string(REGEX REPLACE "\n\n" "\n.\n" jxrlib_license_body "${jxrlib_license_body}")
+string(REGEX REPLACE "\n([^\n])" "\n \\1" jxrlib_license_body "${jxrlib_license_body}")
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/copyright CONTENT
 "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: vantrel
@@ -36,7 +42,12 @@ Upstream-Name: vantrel
 Files: *
 Copyright: 2026 the Vantrel developers
 License: Expat
- ${license_body}")
+ ${license_body}
+
+Files: jxrlib (linked into vantrel-convert)
+Copyright: Microsoft Corp.
+License: BSD-2-Clause
+ ${jxrlib_license_body}")
 install(FILES ${CMAKE_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vantrel)
 
 # cpack -G DEB in the build folder makes vantrel_<version>_<arch>.deb.

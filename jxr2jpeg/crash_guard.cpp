@@ -73,7 +73,9 @@ void install(std::string_view line, int fd) {
     stack.ss_sp = gAltStack.data();
     stack.ss_size = gAltStack.size();
     ::sigaltstack(&stack, nullptr);
+#ifndef VANTREL_NO_CRASH_GUARD
     handle(kCrashes, onCrash, SA_ONSTACK);
+#endif
     handle(kInterrupts, onInterrupt, 0U);
 }
 

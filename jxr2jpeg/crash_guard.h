@@ -1,7 +1,8 @@
 // Turns a crash inside the decoder into the "damaged" exit: removes the temporary output file,
 // writes the one prepared line and exits with ExitCode::Damaged. An interrupt or termination
 // request also removes the temporary file before the signal ends the program. Only
-// async-signal-safe work.
+// async-signal-safe work. Sanitizer and fuzz builds leave the crash handling out
+// (VANTREL_CRASH_GUARD=OFF), so that every fault shows.
 #pragma once
 
 #include <string_view>

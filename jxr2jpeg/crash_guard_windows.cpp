@@ -82,8 +82,10 @@ void install(std::string_view line, int fd) {
     // Room for the filter to run after a stack overflow.
     ULONG reserve = 64 * 1024;
     SetThreadStackGuarantee(&reserve);
+#ifndef VANTREL_NO_CRASH_GUARD
     SetUnhandledExceptionFilter(onCrash);
     std::signal(SIGABRT, onAbort);
+#endif
     SetConsoleCtrlHandler(onInterrupt, TRUE);
 }
 

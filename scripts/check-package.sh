@@ -16,7 +16,15 @@ diff -u <(sed 's|^|usr/|' resources/tests/installed_files.txt) \
   || { echo "FAIL: the package's files differ from resources/tests/installed_files.txt" >&2; exit 1; }
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in fonts-liberation qt6-qpa-plugins libqt6widgets6 libjxr0 libjpeg62-turbo; do
+for needed in fonts-liberation qt6-qpa-plugins libqt6widgets6 libjpeg62-turbo; do
   [[ ", $depends," == *", $needed"[\ ,]* ]] || { echo "FAIL: Depends lacks $needed: $depends" >&2; exit 1; }
 done
+# jxrlib is our own, patched build, linked in.
+[[ ", $depends," != *", libjxr"* ]] || { echo "FAIL: Depends names the system's jxrlib: $depends" >&2; exit 1; }
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/vantrel/copyright | grep -q "^Files: jxrlib" \
+  || { echo "FAIL: the copyright file lacks jxrlib's licence" >&2; exit 1; }
+
+# The hardening Debian's own packages have; lintian names any that is missing.
+hardening=$(lintian --tags hardening-no-relro,hardening-no-bindnow,hardening-no-pie,hardening-no-fortify-functions "$deb" || true)
+[ -z "$hardening" ] || { echo "FAIL: lintian: $hardening" >&2; exit 1; }
 echo "package OK: $deb"

@@ -7,10 +7,12 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config python3
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-  libjxr-dev libjxr-tools libjpeg62-turbo-dev libjpeg-turbo-progs
+  libjpeg62-turbo-dev libjpeg-turbo-progs patch
+  # jxrlib's own programs: the tests' and benchmarks' reference decoder and encoder
+  libjxr-tools
   fonts-liberation clang-format
   # checking the installed files and making the package
-  desktop-file-utils appstream shared-mime-info man-db dpkg-dev file
+  desktop-file-utils appstream shared-mime-info man-db dpkg-dev file lintian
   # the gain-map test lets a reader that is not ours list the images
   libimage-exiftool-perl
   # tests that mount an exFAT file system through FUSE

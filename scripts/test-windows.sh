@@ -4,10 +4,11 @@
 #
 #   scripts/test-windows.sh [build area] [Linux build folder with the tests]
 #
-# The build area (build-windows/ by default) holds everything: Debian's source packages of
-# jxrlib and libjpeg-turbo, fetched with a private apt configuration made at run time from the
-# machine's own apt sources (so the machine's package lists stay as they are), the libraries
-# cross-built from them, the converter, and a Wine prefix. A second run reuses all of it.
+# The build area (build-windows/ by default) holds everything: Debian's source package of
+# libjpeg-turbo, fetched with a private apt configuration made at run time from the machine's
+# own apt sources (so the machine's package lists stay as they are), the library cross-built from
+# it, the converter with its own patched jxrlib (the same as on Linux), and a Wine prefix. A
+# second run reuses all of it.
 # The tests are the Linux test programs (built in build/ by default); they run the Windows
 # converter through a small wrapper that starts it under Wine.
 set -euo pipefail
@@ -18,7 +19,7 @@ host=$(realpath -m "${2:-build}")
 jobs=$(nproc)
 triplet=x86_64-w64-mingw32
 prefix=$area/prefix
-mkdir -p "$area/logs" "$prefix/lib/pkgconfig" "$prefix/include/jxrlib"
+mkdir -p "$area/logs" "$prefix/lib" "$prefix/include"
 
 # Runs a step with its output in logs/<name>.log, shown only when the step fails.
 step() {
@@ -45,22 +46,8 @@ step() {
 # --- Debian's source packages, without touching the machine's apt state ------------------------
 
 apt_dir=$area/apt
-apt_options=(
-  -o "Dir::Etc::SourceList=$apt_dir/sources.list"
-  -o "Dir::Etc::SourceParts=$apt_dir/no-parts"
-  -o "Dir::State::Lists=$apt_dir/lists"
-  -o "Dir::Cache=$apt_dir/cache"
-)
-
-update_source_indexes() {
-  mkdir -p "$apt_dir/no-parts" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-  # Every binary entry of the machine's sources, as apt itself reads them, as a source entry.
-  apt-get indextargets --format '$(TARGET_OF) $(REPO_URI) $(RELEASE) $(COMPONENT)' |
-    awk '$1 == "deb" { print "deb-src", $2, $3, $4 }' | sort -u >"$apt_dir/sources.list"
-  cat "$apt_dir/sources.list"
-  # A repository without sources is no reason to stop; `apt-get source` decides.
-  apt-get "${apt_options[@]}" update || echo "some source indexes could not be fetched"
-}
+# shellcheck source=scripts/debian-source.sh
+source scripts/debian-source.sh
 
 # Unpacks package $1 into src/$1: with Debian's changes when all of its files came, else the
 # upstream tarball alone (apt has checked its hash against the index).
@@ -88,9 +75,8 @@ fetch_sources() {
   mkdir -p "$area/src"
   step apt-update update_source_indexes
   # A file that cannot be had is reported by unpack.
-  (cd "$area/src" && apt-get "${apt_options[@]}" source --download-only jxrlib libjpeg-turbo) \
-    >"$area/logs/apt-source.log" 2>&1 || true
-  for package in jxrlib libjpeg-turbo; do
+  (cd "$area/src" && download_sources libjpeg-turbo) >"$area/logs/apt-source.log" 2>&1
+  for package in libjpeg-turbo; do
     ls "$area/src/${package}_"*.orig.tar.* >/dev/null 2>&1 || {
       tail -n 20 "$area/logs/apt-source.log" >&2
       echo "test-windows: the sources of $package could not be fetched" >&2
@@ -101,38 +87,7 @@ fetch_sources() {
   touch "$area/src/.unpacked"
 }
 
-# --- The two libraries, cross-built into prefix/ --------------------------------------------------
-
-build_jxrlib() {
-  local src=$area/src/jxrlib out=$area/jxrlib
-  # jxrlib is built in its portable (__ANSI__) form, the one Linux runs. Two spots of it assume
-  # that long holds a pointer (not so on 64-bit Windows) or clash with the C runtime's own
-  # _byteswap_ulong; both are mended in the unpacked copy.
-  sed -i 's/^#if __LP64__$/#if __LP64__ || defined(_WIN64)/' "$src/image/sys/ansi.h"
-  sed -i 's/^#if (defined(WIN32) \&\& !defined(UNDER_CE)) ||/#if defined(_WIN32) ||/' \
-    "$src/image/sys/strcodec.c"
-  grep -q '_WIN64' "$src/image/sys/ansi.h"
-  grep -q '^#if defined(_WIN32) ||' "$src/image/sys/strcodec.c"
-  # Its users see the same macros as the library did.
-  local defines="-D__ANSI__ -DDISABLE_PERF_MEASUREMENT -UWIN32"
-  make -C "$src" -j "$jobs" CC="$triplet-gcc-posix" DIR_BUILD="$out" \
-    CFLAGS="-I. -Icommon/include -Iimage/sys $defines -O2 -w" \
-    "$out/libjpegxr.a" "$out/libjxrglue.a"
-  for lib in libjpegxr.a libjxrglue.a; do
-    cp "$out/$lib" "$prefix/lib/"
-    "$triplet-ranlib" "$prefix/lib/$lib"
-  done
-  cp "$src"/common/include/*.h "$src/image/sys/windowsmediaphoto.h" "$src"/jxrgluelib/JXR*.h \
-    "$src/jxrtestlib/JXRTest.h" "$prefix/include/jxrlib/"
-  cat >"$prefix/lib/pkgconfig/libjxr.pc" <<EOF
-prefix=$prefix
-Name: libjxr
-Description: jxrlib, cross-built for Windows
-Version: 1.2
-Libs: -L\${prefix}/lib -ljxrglue -ljpegxr
-Cflags: -I\${prefix}/include/jxrlib $defines
-EOF
-}
+# --- libjpeg-turbo, cross-built into prefix/ (jxrlib is built with the converter) -------------
 
 build_libjpeg() {
   local src=$area/src/libjpeg-turbo out=$area/libjpeg-turbo
@@ -147,8 +102,7 @@ build_libjpeg() {
 # --- The converter, and the tests against it -----------------------------------------------------
 
 build_converter() {
-  PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH="" \
-    cmake -S "$source_dir" -B "$area/convert" -G Ninja -DVANTREL_CONVERTER_ONLY=ON \
+  cmake -S "$source_dir" -B "$area/convert" -G Ninja -DVANTREL_CONVERTER_ONLY=ON \
     -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_FIND_ROOT_PATH="$prefix"
   cmake --build "$area/convert" -j "$jobs" --target vantrel-convert vantrel-crash-probe
@@ -203,7 +157,6 @@ build_tests() {
 
 scripts/install-deps.sh --windows
 fetch_sources
-[ -f "$prefix/lib/libjxrglue.a" ] || step jxrlib build_jxrlib
 [ -f "$prefix/lib/libjpeg.a" ] || step libjpeg-turbo build_libjpeg
 step converter build_converter
 step resources check_resources

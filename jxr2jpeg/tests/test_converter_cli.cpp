@@ -164,11 +164,6 @@ class CliTest : public QObject {
         QFETCH(QString, input);
         QFETCH(int, code);
         QFETCH(QString, words);
-        if (converterIsWindowsProgram() && (input == "@truncated" || input == "@crash")) {
-            QSKIP(
-                "jxrlib's wild read in its entropy decoder faults in Debian's shared library but "
-                "lands in mapped memory in the static Windows build (see crashLeavesNothing)");
-        }
         const QByteArray good = readBytes(good_);
         writeFile(dir_.filePath("text.jxr"), "this is plain text, not an image\n");
         writeFile(dir_.filePath("empty.jxr"), {});
@@ -227,6 +222,68 @@ class CliTest : public QObject {
         QVERIFY(QDir(dir_.path())
                     .entryList({".vantrel-convert-*"}, QDir::Hidden | QDir::Files)
                     .isEmpty());
+    }
+
+    // A file cut anywhere after its header (a half-finished copy or download) is damaged,
+    // whatever its pixel format or alpha plane, and nothing is written. A file whose directory
+    // promises more bytes than it holds still converts when its codestream is whole.
+    void cutFiles_data() {
+        QTest::addColumn<QString>("file");
+        for (const char* name :
+             {"wpf-samples__tulipfarm.wdp", "hdrimageviewer__Jxr_HdrRuler.jxr",
+              "hdrimageviewer__Jxr_HdrWithIcc.jxr", "imagecodecs-samples__gray_u1.jxr",
+              "imagecodecs__rgba32.jxr", "kimageformats__read__orientation6.jxr"}) {
+            QTest::newRow(name) << QString(name);
+        }
+    }
+
+    void cutFiles() {
+        QFETCH(QString, file);
+        const QByteArray whole = readBytes(testDataFile(file.toUtf8().constData()));
+        const qsizetype header = whole.indexOf("WMPHOTO");
+        QVERIFY(header > 0);
+        const QString out = dir_.filePath("cut.jpg");
+        for (const qsizetype size : {header + 24, header + (whole.size() - header) / 3,
+                                     whole.size() * 9 / 10, whole.size() - 2, whole.size() - 1}) {
+            const QString cut = dir_.filePath("cut.jxr");
+            QVERIFY(writeBytes(cut, whole.left(size)));
+            const RunResult r = runConverter(guiArgs(cut, out));
+            QVERIFY2(r.exitCode == 5, qPrintable(QString("cut to %1 of %2 bytes: exit %3 %4")
+                                                     .arg(size)
+                                                     .arg(whole.size())
+                                                     .arg(r.exitCode)
+                                                     .arg(QString::fromUtf8(r.err))));
+            QVERIFY(r.err.contains("damaged"));
+            QVERIFY(!QFile::exists(out));
+        }
+
+        // The image's byte count (0xBCC1) raised past the end of the file.
+        QByteArray promising = whole;
+        const qsizetype ifd = static_cast<uchar>(whole[4]) | (static_cast<uchar>(whole[5]) << 8);
+        bool raised = false;
+        for (int e = 0; e < static_cast<uchar>(whole[ifd]); ++e) {
+            const qsizetype at = ifd + 2 + 12 * e;
+            if (static_cast<uchar>(whole[at]) == 0xC1 &&
+                static_cast<uchar>(whole[at + 1]) == 0xBC) {
+                const auto more = static_cast<std::uint32_t>(whole.size() + 4096);
+                for (int i = 0; i < 4; ++i) {
+                    promising[at + 8 + i] = static_cast<char>((more >> (8 * i)) & 0xFF);
+                }
+                raised = true;
+            }
+        }
+        QVERIFY(raised);
+        const QString reference = dir_.filePath("whole.jpg");
+        const QString promised = dir_.filePath("promising.jxr");
+        QVERIFY(writeBytes(promised, promising));
+        QFile::remove(reference);
+        QFile::remove(out);
+        QCOMPARE(runConverter(guiArgs(testDataFile(file.toUtf8().constData()), reference)).exitCode,
+                 0);
+        QCOMPARE(runConverter(guiArgs(promised, out)).exitCode, 0);
+        QCOMPARE(readBytes(out), readBytes(reference));
+        QFile::remove(reference);
+        QFile::remove(out);
     }
 
     // Headers that promise far more than the data holds: nothing is allocated for the promise,
@@ -323,6 +380,11 @@ class CliTest : public QObject {
     // A fault inside jxrlib ends the program with the "damaged" status and its one line, and
     // takes the unfinished output with it.
     void crashLeavesNothing() {
+#ifdef VANTREL_NO_CRASH_GUARD
+        if (qEnvironmentVariableIsEmpty("VANTREL_TEST_CRASH_PROBE")) {
+            QSKIP("built without the crash guard (sanitizer build)");
+        }
+#endif
         QFETCH(QString, fault);
         QDir folder(dir_.filePath("crash"));
         QVERIFY(folder.removeRecursively() && folder.mkpath("."));
