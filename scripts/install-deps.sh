@@ -8,6 +8,8 @@ packages=(
   build-essential cmake ninja-build pkg-config python3
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   libjxr-dev libjxr-tools libjpeg62-turbo-dev libjpeg-turbo-progs
+  # the converter's sandbox (seccomp filter)
+  libseccomp-dev
   fonts-liberation clang-format
   # checking the installed files and making the package
   desktop-file-utils appstream shared-mime-info man-db dpkg-dev file
