@@ -21,6 +21,7 @@
 #include "oriented_picture.h"
 #include "pixels.h"
 #include "safe_output.h"
+#include "sandbox.h"
 #include "tone_map.h"
 
 namespace vantrel {
@@ -264,6 +265,9 @@ void convertImage(std::span<const std::uint8_t> data, const ConvertOptions& opti
 void convertFile(const std::string& input, const std::string& output,
                  const ConvertOptions& options) {
     const InputFile file(input);
+    // The input is in memory: the sandbox closes before any of its bytes are interpreted, and
+    // from here on only the output folder can be written.
+    enterSandbox({folderOf(output)});
     // Before the output is looked at: "not JPEG XR" comes before "already exists".
     const ContainerInfo container = readContainer(file.bytes());
     SafeOutput target(output);

@@ -27,7 +27,9 @@ struct ConvertOptions {
 void convertImage(std::span<const std::uint8_t> data, const ConvertOptions& options,
                   std::FILE* out);
 
-// The whole job for one file with the never-replace, never-partial output rules.
+// The whole job for one file with the never-replace, never-partial output rules. Once the
+// input is read, the process enters the sandbox (see sandbox.h) for good: call it in a process
+// of its own, with a single thread.
 void convertFile(const std::string& input, const std::string& output,
                  const ConvertOptions& options);
 

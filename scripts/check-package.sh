@@ -16,7 +16,7 @@ diff -u <(sed 's|^|usr/|' resources/tests/installed_files.txt) \
   || { echo "FAIL: the package's files differ from resources/tests/installed_files.txt" >&2; exit 1; }
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in fonts-liberation qt6-qpa-plugins libqt6widgets6 libjpeg62-turbo; do
+for needed in fonts-liberation qt6-qpa-plugins libqt6widgets6 libjpeg62-turbo libseccomp2; do
   [[ ", $depends," == *", $needed"[\ ,]* ]] || { echo "FAIL: Depends lacks $needed: $depends" >&2; exit 1; }
 done
 # jxrlib is our own, patched build, linked in.

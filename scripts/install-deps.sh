@@ -10,6 +10,8 @@ packages=(
   libjpeg62-turbo-dev libjpeg-turbo-progs patch
   # jxrlib's own programs: the tests' and benchmarks' reference decoder and encoder
   libjxr-tools
+  # the converter's sandbox (seccomp filter)
+  libseccomp-dev
   fonts-liberation clang-format
   # checking the installed files and making the package
   desktop-file-utils appstream shared-mime-info man-db dpkg-dev file lintian

@@ -1,5 +1,5 @@
-// Faults on purpose under the converter's crash guard, the way a fault inside jxrlib does, while
-// the output is being written:
+// Faults on purpose under the converter's crash guard and in its sandbox, the way a fault inside
+// jxrlib does, while the output is being written:
 //
 //   vantrel-crash-probe OUTPUT access|thread|abort
 //
@@ -14,6 +14,7 @@
 #include "crash_guard.h"
 #include "quiet_stdio.h"
 #include "safe_output.h"
+#include "sandbox.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
     }
     const vantrel::QuietStdio quiet;
     vantrel::crash_guard::install("probe: crashed\n", quiet.messageFd());
+    // Where the converter stands when it decodes.
+    vantrel::enterSandbox({vantrel::folderOf(argv[1])});
     vantrel::SafeOutput output(argv[1]);
     std::fputs("the first part of a picture", output.file());
     std::fflush(output.file());
