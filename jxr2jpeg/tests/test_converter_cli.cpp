@@ -156,6 +156,11 @@ class CliTest : public QObject {
         QTest::newRow("decoder crash") << "@crash" << 5 << "damaged";
         // Also from the fuzz target: an EXIF directory that points back at itself.
         QTest::newRow("EXIF directory loop") << "@exifloop" << 5 << "damaged";
+        // From the fuzz target run against jxrlib itself: a signature whose eighth byte is not
+        // zero (jxrlib searched it as a string), and RGBE exponents too far apart to shift.
+        QTest::newRow("codestream signature unterminated")
+            << "@data/signature-unterminated.jxr" << 5 << "damaged";
+        QTest::newRow("RGBE exponents far apart") << "@data/rgbe-exponents.jxr" << 5 << "damaged";
         // The signature is there, so a damaged entry is damage, not another kind of file.
         QTest::newRow("image offset entry damaged") << "@badentry" << 5 << "damaged";
     }
@@ -208,6 +213,7 @@ class CliTest : public QObject {
              {"text", "empty", "half", "orientation", "wide", "implausible", "badentry"}) {
             input.replace(QString("@") + name, dir_.filePath(QString(name) + ".jxr"));
         }
+        input.replace("@data", QStringLiteral(CONVERTER_TEST_DATA_DIR));
         input.replace("@crash", QStringLiteral(CONVERTER_TEST_DATA_DIR "/decoder-crash.jxr"));
         input.replace("@exifloop", QStringLiteral(CONVERTER_TEST_DATA_DIR "/exif-loop.jxr"));
         input.replace("@truncated", testDataFile("mimetype__jxr@2024-06-24-ec936e7.jxr"));
@@ -222,6 +228,18 @@ class CliTest : public QObject {
         QVERIFY(QDir(dir_.path())
                     .entryList({".vantrel-convert-*"}, QDir::Hidden | QDir::Files)
                     .isEmpty());
+    }
+
+    // Coefficients damaged so far that jxrlib's arithmetic runs past the range of int: the
+    // picture is wrong but decoding is safe, and under the sanitizers nothing is reported.
+    void damagedCoefficientsDecodeSafely() {
+        const QString out = dir_.filePath("overflow.jpg");
+        QFile::remove(out);
+        const RunResult r = runConverter(
+            guiArgs(QStringLiteral(CONVERTER_TEST_DATA_DIR "/coefficient-overflow.jxr"), out));
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.err.isEmpty(), r.err.constData());
+        QFile::remove(out);
     }
 
     // A file cut anywhere after its header (a half-finished copy or download) is damaged,
