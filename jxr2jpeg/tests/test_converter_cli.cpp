@@ -586,16 +586,7 @@ class CliTest : public QObject {
     QString largePicture() {
         const QString in = dir_.filePath("large.jxr");
         if (!QFile::exists(in)) {
-            JxrFixture fx;
-            fx.format = "24bppRGB";
-            fx.width = 4000;
-            fx.height = 3000;
-            fx.quantization = 40;
-            fx.pixels.resize(std::size_t{fx.width} * fx.height * 3);
-            for (std::size_t i = 0; i < fx.pixels.size(); ++i) {
-                fx.pixels[i] = static_cast<std::uint8_t>((i * 7) / 3000);
-            }
-            writeJxr(in.toStdString(), fx);
+            writeJxr(in.toStdString(), largeRgbPicture());
         }
         return in;
     }
