@@ -16,6 +16,7 @@ namespace {
 // Fixed storage: the handler may not allocate.
 std::array<char, 4096> gLine{};
 std::size_t gLineLength = 0;
+pid_t gPid = 0;
 std::array<char, 4096> gTemp{};
 volatile std::sig_atomic_t gHasTemp = 0;
 int gFd = 2;
@@ -42,11 +43,26 @@ extern "C" void onInterrupt(int signal) {
     ::raise(signal);
 }
 
+// The file-size limit (ulimit -f) sends SIGXFSZ to the writing process itself. Caught, the
+// write fails with EFBIG instead and is reported as any failed write. Sent by another process,
+// the signal stops the program as the other interrupts do.
+extern "C" void onFileSizeLimit(int signal, siginfo_t* info, void* /*context*/) {
+    if (info->si_code == SI_USER && info->si_pid == gPid) {
+        return;
+    }
+    removeTemporaryFile();
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+    ::raise(signal);
+}
+
 constexpr std::array kCrashes = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL};
-// Every signal whose default action ends the program, so a named temporary file (where the
-// file system allows no unnamed one) goes with it.
-constexpr std::array kInterrupts = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGXFSZ,   SIGPIPE,
-                                    SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
+// Every signal whose default action ends the program (but SIGXFSZ, handled above), so a named
+// temporary file (where the file system allows no unnamed one) goes with it.
+constexpr std::array kInterrupts = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGPIPE, SIGALRM,
+                                    SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
 sigset_t gHeldMask;
 
 void handle(std::span<const int> signals, void (*handler)(int), unsigned flags) {
@@ -69,12 +85,18 @@ void install(std::string_view line, int fd) {
         gLine.back() = '\n';
     }
     gFd = fd;
+    gPid = ::getpid();
     stack_t stack{};
     stack.ss_sp = gAltStack.data();
     stack.ss_size = gAltStack.size();
     ::sigaltstack(&stack, nullptr);
     handle(kCrashes, onCrash, SA_ONSTACK);
     handle(kInterrupts, onInterrupt, 0U);
+    struct sigaction sizeLimit {};
+    sizeLimit.sa_sigaction = onFileSizeLimit;
+    sizeLimit.sa_flags = SA_SIGINFO;
+    sigemptyset(&sizeLimit.sa_mask);
+    ::sigaction(SIGXFSZ, &sizeLimit, nullptr);
 }
 
 void setTemporaryFile(const char* path) {
@@ -91,6 +113,7 @@ InterruptsHeld::InterruptsHeld() {
     for (const int sig : kInterrupts) {
         sigaddset(&interrupts, sig);
     }
+    sigaddset(&interrupts, SIGXFSZ);
     ::pthread_sigmask(SIG_BLOCK, &interrupts, &gHeldMask);
 }
 

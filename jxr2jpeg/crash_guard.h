@@ -1,7 +1,7 @@
 // Turns a crash inside the decoder into the "damaged" exit: removes the temporary output file,
 // writes the one prepared line and exits with ExitCode::Damaged. An interrupt or termination
-// request also removes the temporary file before the signal ends the program. Only
-// async-signal-safe work.
+// request also removes the temporary file before the signal ends the program; the file-size
+// limit's signal only makes the write fail. Only async-signal-safe work.
 #pragma once
 
 #include <string_view>
