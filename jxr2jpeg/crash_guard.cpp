@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <span>
@@ -14,8 +15,21 @@ namespace vantrel::crash_guard {
 namespace {
 
 // Fixed storage: the handler may not allocate.
-std::array<char, 4096> gLine{};
-std::size_t gLineLength = 0;
+struct Line {
+    std::array<char, 4096> text{};
+    std::size_t length = 0;
+
+    void set(std::string_view line) {
+        length = std::min(line.size(), text.size());
+        std::memcpy(text.data(), line.data(), length);
+        // A cut line still ends the one line it promises.
+        if (length == text.size()) {
+            text.back() = '\n';
+        }
+    }
+};
+Line gDamagedLine;
+Line gMemoryLine;
 pid_t gPid = 0;
 std::array<char, 4096> gTemp{};
 volatile std::sig_atomic_t gHasTemp = 0;
@@ -30,10 +44,14 @@ void removeTemporaryFile() {
 }
 
 extern "C" void onCrash(int /*signal*/) {
+    // A fault on the heels of a failed allocation (one that jxrlib does not check, or an
+    // exception that ends in abort) is memory running out, not damage.
+    const bool memory = errno == ENOMEM && gMemoryLine.length > 0;
     removeTemporaryFile();
-    ssize_t ignored = ::write(gFd, gLine.data(), gLineLength);
+    const Line& line = memory ? gMemoryLine : gDamagedLine;
+    ssize_t ignored = ::write(gFd, line.text.data(), line.length);
     (void)ignored;
-    ::_exit(static_cast<int>(ExitCode::Damaged));
+    ::_exit(static_cast<int>(memory ? ExitCode::TooLarge : ExitCode::Damaged));
 }
 
 // Stopped from outside: no message, and the signal's own ending once the handler returns
@@ -77,13 +95,9 @@ void handle(std::span<const int> signals, void (*handler)(int), unsigned flags) 
 
 }  // namespace
 
-void install(std::string_view line, int fd) {
-    gLineLength = std::min(line.size(), gLine.size());
-    std::memcpy(gLine.data(), line.data(), gLineLength);
-    // A cut line still ends the one line it promises.
-    if (gLineLength == gLine.size()) {
-        gLine.back() = '\n';
-    }
+void install(std::string_view line, int fd, std::string_view memoryLine) {
+    gDamagedLine.set(line);
+    gMemoryLine.set(memoryLine);
     gFd = fd;
     gPid = ::getpid();
     stack_t stack{};

@@ -49,7 +49,7 @@ int run(const vantrel::Args& args) {
         vantrel::messageLine(args.input, vantrel::kOutOfMemoryMessage) + "\n";
     vantrel::crash_guard::install(
         vantrel::messageLine(args.input, vantrel::defaultMessage(ExitCode::Damaged)) + "\n",
-        quiet.messageFd());
+        quiet.messageFd(), memoryLine);
     try {
         vantrel::convertFile(args.input, args.output, args.convert);
         return 0;
