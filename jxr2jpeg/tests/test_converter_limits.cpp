@@ -77,8 +77,10 @@ class LimitsTest : public QObject {
             QVERIFY(readJpeg(out).ok);
             return;
         }
-        QCOMPARE(r.err, in.toUtf8() + ": the output file " + out.toUtf8() +
-                            " cannot be written (File too large)\n");
+        // Sanitizer builds let jxrlib's own chatter through before the line.
+        const QByteArray line = in.toUtf8() + ": the output file " + out.toUtf8() +
+                                " cannot be written (File too large)\n";
+        QVERIFY2(r.err.endsWith(line), r.err.constData());
         QVERIFY(r.out.isEmpty());
         QCOMPARE(leftovers(folder), QStringList());
     }
