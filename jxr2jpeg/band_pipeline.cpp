@@ -1,5 +1,7 @@
 #include "band_pipeline.h"
 
+#include <algorithm>
+#include <system_error>
 #include <utility>
 
 namespace vantrel {
@@ -23,10 +25,18 @@ BandPipeline::BandPipeline(std::uint32_t height, std::uint32_t bandRows, std::si
         const auto address = reinterpret_cast<std::uintptr_t>(storage_.back().data());
         slots_.push_back(storage_.back().data() + (128 - address % 128) % 128);
     }
-    worker_ = std::thread([this] { work(); });
+    try {
+        worker_ = std::thread([this] { work(); });
+    } catch (const std::system_error&) {
+        // No room for a thread's stack, or no thread allowed: the caller decodes each band
+        // itself when it asks for it.
+    }
 }
 
 BandPipeline::~BandPipeline() {
+    if (!worker_.joinable()) {
+        return;
+    }
     {
         const std::lock_guard lock(mutex_);
         stop_ = true;
@@ -63,6 +73,15 @@ void BandPipeline::work() {
 }
 
 BandPipeline::Band BandPipeline::next() {
+    if (!worker_.joinable()) {
+        if (consumed_ == bands_) {
+            return {};
+        }
+        const std::uint32_t y = consumed_ * bandRows_;
+        const std::uint32_t rows = std::min(bandRows_, height_ - y);
+        produce_(y, rows, slots_.front());
+        return {slots_.front(), y, rows};
+    }
     std::unique_lock lock(mutex_);
     if (consumed_ == bands_) {
         return {};

@@ -1,7 +1,8 @@
 // Decodes bands on a second thread while the caller converts and compresses the previous
 // ones: jxrlib's decode and libjpeg's encode then share the two cores instead of taking turns.
 // The decoder is used by the worker thread only, bands come out in order, and a decode error
-// is rethrown to the caller.
+// is rethrown to the caller. Where no thread can be started, next() decodes on the caller's
+// thread.
 #pragma once
 
 #include <condition_variable>

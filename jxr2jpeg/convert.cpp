@@ -248,7 +248,7 @@ void convertParsed(std::span<const std::uint8_t> data, const ContainerInfo& cont
         if (std::fflush(scratch->file()) != 0) {
             throw ConvertError(ExitCode::OutputUnwritable, std::strerror(fileErrno()));
         }
-        optimizeHuffman(scratch->file(), out, counter->finish());
+        optimizeHuffman(scratch->file(), out, counter->finish(scratch->file()));
     }
     if (gainMap) {
         gainMap->appendTo(out, start);

@@ -1,6 +1,7 @@
 // Turns a crash inside the decoder into the "damaged" exit: removes the temporary output file,
-// writes the one prepared line and exits with ExitCode::Damaged. An interrupt or termination
-// request also removes the temporary file before the signal ends the program. Only
+// writes the one prepared line and exits with ExitCode::Damaged (ExitCode::TooLarge when memory
+// ran out). An interrupt or termination request also removes the temporary file before the
+// signal ends the program; the file-size limit's signal only makes the write fail. Only
 // async-signal-safe work. Sanitizer and fuzz builds leave the crash handling out
 // (VANTREL_CRASH_GUARD=OFF), so that every fault shows.
 #pragma once
@@ -9,8 +10,10 @@
 
 namespace vantrel::crash_guard {
 
-// `line` (the whole message, newline included) goes to `fd` if a crash happens.
-void install(std::string_view line, int fd);
+// `line` (the whole message, newline included) goes to `fd` if a crash happens. A crash while
+// errno says that memory ran out writes `memoryLine` instead (when given) and exits with
+// ExitCode::TooLarge.
+void install(std::string_view line, int fd, std::string_view memoryLine = {});
 
 // The temporary file to remove on a crash; nullptr when there is none.
 void setTemporaryFile(const char* path);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 
@@ -18,8 +19,21 @@ namespace vantrel::crash_guard {
 namespace {
 
 // Fixed storage: the handlers may not allocate.
-std::array<char, 4096> gLine{};
-DWORD gLineLength = 0;
+struct Line {
+    std::array<char, 4096> text{};
+    DWORD length = 0;
+
+    void set(std::string_view line) {
+        length = static_cast<DWORD>(std::min(line.size(), text.size()));
+        std::memcpy(text.data(), line.data(), length);
+        // A cut line still ends the one line it promises.
+        if (length == text.size()) {
+            text.back() = '\n';
+        }
+    }
+};
+Line gDamagedLine;
+Line gMemoryLine;
 std::array<wchar_t, 32768> gTemp{};  // the longest path Windows knows
 volatile LONG gHasTemp = 0;
 HANDLE volatile gTempHandle = nullptr;
@@ -37,14 +51,18 @@ void removeTemporaryFile() {
 
 volatile LONG gEnding = 0;
 
-[[noreturn]] void endAsDamaged() {
+[[noreturn]] void endAfterFault() {
     // The first thread to fault speaks; any other waits for the end.
     if (InterlockedExchange(&gEnding, 1) == 0) {
+        // A fault on the heels of a failed allocation is memory running out, not damage.
+        const bool memory = errno == ENOMEM && gMemoryLine.length > 0;
         removeTemporaryFile();
+        const Line& line = memory ? gMemoryLine : gDamagedLine;
         DWORD written = 0;
-        WriteFile(gOut, gLine.data(), gLineLength, &written, nullptr);
+        WriteFile(gOut, line.text.data(), line.length, &written, nullptr);
         // No exit handlers and no DLL notifications: the process state cannot be trusted.
-        TerminateProcess(GetCurrentProcess(), static_cast<UINT>(ExitCode::Damaged));
+        TerminateProcess(GetCurrentProcess(),
+                         static_cast<UINT>(memory ? ExitCode::TooLarge : ExitCode::Damaged));
     }
     for (;;) {
         Sleep(INFINITE);
@@ -52,11 +70,11 @@ volatile LONG gEnding = 0;
 }
 
 LONG WINAPI onCrash(EXCEPTION_POINTERS* /*exception*/) {
-    endAsDamaged();
+    endAfterFault();
 }
 
 extern "C" void onAbort(int /*signal*/) {
-    endAsDamaged();
+    endAfterFault();
 }
 
 // Stopped from outside: the file goes, then the default handler ends the process.
@@ -69,13 +87,9 @@ BOOL WINAPI onInterrupt(DWORD /*event*/) {
 
 }  // namespace
 
-void install(std::string_view line, int fd) {
-    gLineLength = static_cast<DWORD>(std::min(line.size(), gLine.size()));
-    std::memcpy(gLine.data(), line.data(), gLineLength);
-    // A cut line still ends the one line it promises.
-    if (gLineLength == gLine.size()) {
-        gLine.back() = '\n';
-    }
+void install(std::string_view line, int fd, std::string_view memoryLine) {
+    gDamagedLine.set(line);
+    gMemoryLine.set(memoryLine);
     gOut = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
     // No error dialog may wait for a user the hidden console does not have.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);

@@ -38,7 +38,8 @@ inline constexpr std::array kExitCodes = {
                     "the output file already exists"},
     ExitCodeMeaning{ExitCode::OutputUnwritable, "the output file cannot be written",
                     "the output file cannot be written"},
-    ExitCodeMeaning{ExitCode::TooLarge, "the image is too large to convert",
+    ExitCodeMeaning{ExitCode::TooLarge,
+                    "the image is too large to convert, or for the memory available",
                     "the image is too large to convert"},
 };
 

@@ -24,6 +24,8 @@ int fileErrno() {
 }
 
 void throwUnreadable(int err) {
+    // Mapping or reading a file needs memory too.
+    throwIfOutOfMemory(err);
     std::string why;
     switch (err) {
         case ENOENT:

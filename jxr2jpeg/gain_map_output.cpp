@@ -82,7 +82,7 @@ void GainMapOutput::appendTo(std::FILE* out, long primaryStart) {
         appendFailed();
     }
     if (streamed_) {
-        optimizeHuffman(map, out, counter_->finish());
+        optimizeHuffman(map, out, counter_->finish(map));
     } else {
         std::vector<char> buffer(1 << 16);
         for (std::size_t n = 0; (n = std::fread(buffer.data(), 1, buffer.size(), map)) > 0;) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -373,8 +374,17 @@ struct SymbolCounter::Shared {
 };
 
 SymbolCounter::SymbolCounter() : shared_(std::make_unique<Shared>()) {
-    worker_ = std::thread([this] {
-        Shared& sh = *shared_;
+    try {
+        worker_ = std::thread([this] { count(); });
+        threaded_ = true;
+    } catch (const std::system_error&) {
+        // No room for a thread's stack, or no thread allowed: finish() counts from the file.
+    }
+}
+
+void SymbolCounter::count() {
+    Shared& sh = *shared_;
+    try {
         std::vector<std::uint8_t> chunk;
         std::size_t used = 0;
         ByteReader bytes([&](std::uint8_t* to, std::size_t size) -> std::size_t {
@@ -394,16 +404,14 @@ SymbolCounter::SymbolCounter() : shared_(std::make_unique<Shared>()) {
             used += n;
             return n;
         });
-        try {
-            counts_ = countSymbols(bytes);
-        } catch (...) {
-            failure_ = std::current_exception();
-        }
-        const std::lock_guard lock(sh.mutex);
-        sh.stopped = true;
-        sh.chunks.clear();
-        sh.changed.notify_all();
-    });
+        counts_ = countSymbols(bytes);
+    } catch (...) {
+        failure_ = std::current_exception();
+    }
+    const std::lock_guard lock(sh.mutex);
+    sh.stopped = true;
+    sh.chunks.clear();
+    sh.changed.notify_all();
 }
 
 SymbolCounter::~SymbolCounter() {
@@ -423,7 +431,7 @@ void SymbolCounter::close() noexcept {
 }
 
 void SymbolCounter::push(std::span<const std::uint8_t> bytes) {
-    if (bytes.empty()) {
+    if (bytes.empty() || !threaded_) {
         return;
     }
     // A few chunks in flight let the encoder run ahead without holding the picture.
@@ -438,7 +446,12 @@ void SymbolCounter::push(std::span<const std::uint8_t> bytes) {
     shared_->changed.notify_all();
 }
 
-SymbolCounts SymbolCounter::finish() {
+SymbolCounts SymbolCounter::finish(std::FILE* written) {
+    if (!threaded_) {
+        std::rewind(written);
+        ByteReader bytes(written);
+        return countSymbols(bytes);
+    }
     close();
     if (failure_) {
         std::rethrow_exception(failure_);

@@ -24,6 +24,7 @@ struct SymbolCounts {
 
 // Counts the symbols of a JPEG whose bytes are pushed in order, on a thread of its own, so the
 // count is ready when the encoder ends and only the rewrite remains. Holds a few chunks at most.
+// Where no thread can be started, it counts from the written file at the end instead.
 class SymbolCounter {
   public:
     SymbolCounter();
@@ -33,15 +34,18 @@ class SymbolCounter {
 
     // Waits while the counter is behind by a few chunks; never throws a counting error.
     void push(std::span<const std::uint8_t> bytes);
-    // After the last push. Throws as optimizeHuffman() does for a stream it cannot read.
-    SymbolCounts finish();
+    // After the last push; `written` is the file that the pushed bytes went to, flushed.
+    // Throws as optimizeHuffman() does for a stream it cannot read.
+    SymbolCounts finish(std::FILE* written);
 
   private:
+    void count();
     void close() noexcept;
     struct Shared;
     std::unique_ptr<Shared> shared_;
     SymbolCounts counts_;
     std::exception_ptr failure_;
+    bool threaded_ = false;
     std::thread worker_;
 };
 

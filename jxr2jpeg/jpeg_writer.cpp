@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +41,15 @@ ErrorManager& errorsOf(j_compress_ptr c) {
 
 // The guarded calls below hold no object with a destructor, so longjmp out of libjpeg
 // skips nothing that needs cleaning up.
+bool guardedCreate(j_compress_ptr c) {
+    // Its memory manager is the first thing libjpeg allocates, and may be refused.
+    if (setjmp(errorsOf(c).jump) != 0) {
+        return false;
+    }
+    jpeg_create_compress(c);
+    return true;
+}
+
 bool guardedStart(j_compress_ptr c) {
     if (setjmp(errorsOf(c).jump) != 0) {
         return false;
@@ -127,6 +137,7 @@ struct Destination {
     jpeg_destination_mgr pub{};
     std::FILE* file = nullptr;
     JpegTap tap;
+    bool tapOutOfMemory = false;
     std::array<JOCTET, 1 << 14> buffer{};
 };
 
@@ -143,6 +154,9 @@ void deliver(j_compress_ptr c, std::size_t size) {
         bool failed = false;
         try {
             d.tap(std::span<const std::uint8_t>(d.buffer.data(), size));
+        } catch (const std::bad_alloc&) {
+            d.tapOutOfMemory = true;
+            failed = true;
         } catch (...) {
             failed = true;  // no exception may cross libjpeg's frames
         }
@@ -188,6 +202,9 @@ struct JpegWriter::State {
     std::unique_ptr<jpeg_compress_struct, CompressDestroy> guard;
 
     [[noreturn]] void fail() const {
+        if (errors.pub.msg_code == JERR_OUT_OF_MEMORY || destination.tapOutOfMemory) {
+            throwOutOfMemory();
+        }
         const std::string reason = errors.pub.msg_code == JERR_FILE_WRITE && errors.savedErrno != 0
                                        ? std::strerror(errors.savedErrno)
                                        : errors.message;
@@ -209,8 +226,12 @@ JpegWriter::JpegWriter(std::FILE* out, const JpegSettings& s, JpegTap tap)
     st.cinfo.err = jpeg_std_error(&st.errors.pub);
     st.errors.pub.error_exit = onJpegError;
     st.errors.pub.output_message = onJpegMessage;
-    jpeg_create_compress(&st.cinfo);
+    const bool created = guardedCreate(&st.cinfo);
+    // Destroying a half-made object is safe: libjpeg frees only what it got.
     st.guard.reset(&st.cinfo);
+    if (!created) {
+        st.fail();
+    }
     st.destination.file = out;
     st.destination.tap = std::move(tap);
     st.destination.pub.init_destination = initDestination;

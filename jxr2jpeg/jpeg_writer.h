@@ -35,8 +35,9 @@ std::uint64_t coefficientBytes(const JpegSettings& settings);
 // Sees every byte written to the file, in order, right after it is written.
 using JpegTap = std::function<void(std::span<const std::uint8_t>)>;
 
-// Every libjpeg failure becomes a ConvertError(OutputUnwritable) whose text is the reason;
-// libjpeg's own exit handler is never used.
+// Every libjpeg failure becomes a ConvertError(OutputUnwritable) whose text is the reason,
+// except memory running out, which is ConvertError(TooLarge); libjpeg's own exit handler is
+// never used.
 class JpegWriter {
   public:
     JpegWriter(std::FILE* out, const JpegSettings& settings, JpegTap tap = {});

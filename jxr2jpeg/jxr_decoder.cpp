@@ -2,6 +2,7 @@
 #include "jxr_decoder.h"
 
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -124,6 +125,19 @@ const PixelFormat* lookupFormat(const GUID& guid) {
     throw ConvertError(ExitCode::Damaged, defaultMessage(ExitCode::Damaged));
 }
 
+// The result of a jxrlib call made right after errno was cleared. Most of jxrlib reports an
+// allocation it could not make as any other failure (WMP_errFail); the ENOMEM that malloc
+// leaves behind tells memory running out from damage.
+void check(ERR err) {
+    if (!Failed(err)) {
+        return;
+    }
+    if (err == WMP_errOutOfMemory || errno == ENOMEM) {
+        throwOutOfMemory();
+    }
+    damaged();
+}
+
 // A decode that stops early (damaged data) leaves jxrlib's codec contexts open; its release
 // function does not close them. A context is finished once its row counter passed the image.
 bool finished(const PKImageDecode* d, std::size_t mbRow) {
@@ -188,7 +202,9 @@ void JxrDecoder::Impl::decodeWhole(PKImageDecode* dec) {
     const auto address = reinterpret_cast<std::uintptr_t>(whole.data());
     wholeRows = whole.data() + (128 - address % 128) % 128;
     const PKRect rect{0, 0, static_cast<I32>(outWidth), static_cast<I32>(outHeight)};
-    if (Failed(dec->Copy(dec, &rect, wholeRows, static_cast<U32>(stride))) || stream->exhausted()) {
+    errno = 0;
+    check(dec->Copy(dec, &rect, wholeRows, static_cast<U32>(stride)));
+    if (stream->exhausted()) {
         damaged();
     }
 }
@@ -204,15 +220,13 @@ JxrDecoder::JxrDecoder(std::span<const std::uint8_t> data, unsigned scaleLog2,
     }
     WMPStream* rawStream = d.stream->get();
     PKImageDecode* rawDecoder = nullptr;
-    if (Failed(PKImageDecode_Create_WMP(&rawDecoder))) {
-        damaged();
-    }
+    errno = 0;
+    check(PKImageDecode_Create_WMP(&rawDecoder));
     d.decoder.reset(rawDecoder);
     PKImageDecode* dec = rawDecoder;
-    // The container's signature was checked before: whatever fails now is damage.
-    if (Failed(dec->Initialize(dec, rawStream))) {
-        damaged();
-    }
+    // The container's signature was checked before: whatever else fails now is damage.
+    errno = 0;
+    check(dec->Initialize(dec, rawStream));
     d.decoder.get_deleter().initialized = true;
 
     const PixelFormat* format = lookupFormat(dec->guidPixFormat);
@@ -322,7 +336,9 @@ void JxrDecoder::decodeBand(std::uint32_t y, std::uint32_t count, std::uint8_t* 
     }
     const PKRect rect{0, static_cast<I32>(y), static_cast<I32>(d.outWidth),
                       static_cast<I32>(count)};
-    if (Failed(dec->Copy(dec, &rect, dst, static_cast<U32>(d.stride))) || d.stream->exhausted()) {
+    errno = 0;
+    check(dec->Copy(dec, &rect, dst, static_cast<U32>(d.stride)));
+    if (d.stream->exhausted()) {
         damaged();
     }
 }

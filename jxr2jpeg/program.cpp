@@ -1,6 +1,7 @@
 #include "program.h"
 
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -23,8 +24,7 @@
 
 namespace {
 
-void writeLine(int fd, const std::string& line) {
-    std::string text = line + "\n";
+void writeText(int fd, const std::string& text) {
     const char* p = text.data();
     std::size_t left = text.size();
     while (left > 0) {
@@ -37,22 +37,31 @@ void writeLine(int fd, const std::string& line) {
     }
 }
 
+void writeLine(int fd, const std::string& line) {
+    writeText(fd, line + "\n");
+}
+
 int run(const vantrel::Args& args) {
     using vantrel::ExitCode;
     vantrel::QuietStdio quiet;
+    // Made before memory can run out, so that saying so needs none.
+    const std::string memoryLine =
+        vantrel::messageLine(args.input, vantrel::kOutOfMemoryMessage) + "\n";
     vantrel::crash_guard::install(
         vantrel::messageLine(args.input, vantrel::defaultMessage(ExitCode::Damaged)) + "\n",
-        quiet.messageFd());
+        quiet.messageFd(), memoryLine);
     try {
         vantrel::convertFile(args.input, args.output, args.convert);
         return 0;
     } catch (const vantrel::ConvertError& e) {
-        writeLine(quiet.messageFd(), vantrel::messageLine(args.input, e.what()));
+        if (std::strcmp(e.what(), vantrel::kOutOfMemoryMessage) == 0) {
+            writeText(quiet.messageFd(), memoryLine);
+        } else {
+            writeLine(quiet.messageFd(), vantrel::messageLine(args.input, e.what()));
+        }
         return static_cast<int>(e.code());
     } catch (const std::bad_alloc&) {
-        writeLine(quiet.messageFd(),
-                  vantrel::messageLine(args.input,
-                                       "the image is too large to convert (not enough memory)"));
+        writeText(quiet.messageFd(), memoryLine);
         return static_cast<int>(ExitCode::TooLarge);
     } catch (const std::exception&) {
         writeLine(quiet.messageFd(),

@@ -42,6 +42,7 @@ SafeOutput::SafeOutput(std::string finalPath) : finalPath_(std::move(finalPath))
         const crash_guard::InterruptsHeld held;
         fd = ::mkostemp(name.data(), O_CLOEXEC);
         if (fd < 0) {
+            throwIfOutOfMemory(errno);
             fail(std::strerror(errno));
         }
         tempPath_ = name.data();
@@ -57,6 +58,7 @@ SafeOutput::SafeOutput(std::string finalPath) : finalPath_(std::move(finalPath))
         const int err = errno;
         ::close(fd);
         discard();
+        throwIfOutOfMemory(err);
         fail(std::strerror(err));
     }
 }

@@ -54,6 +54,7 @@ SafeOutput::SafeOutput(std::string finalPath) : finalPath_(std::move(finalPath))
     if (!file_) {
         const int err = errno;
         discard();
+        throwIfOutOfMemory(err);
         fail(std::strerror(err));
     }
 }

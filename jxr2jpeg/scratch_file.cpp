@@ -45,6 +45,7 @@ ScratchFile::ScratchFile(const std::string& folder) {
         }
     }
     if (!file_) {
+        throwIfOutOfMemory(errno);
         throw ConvertError(ExitCode::OutputUnwritable, std::strerror(errno));
     }
 }

@@ -29,6 +29,7 @@ ScratchFile::ScratchFile(const std::string& folder) {
     }
     file_.reset(streamOf(h, "w+b"));
     if (!file_) {
+        throwIfOutOfMemory(errno);
         throw ConvertError(ExitCode::OutputUnwritable, std::strerror(errno));
     }
 }

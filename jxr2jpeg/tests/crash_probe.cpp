@@ -1,10 +1,12 @@
 // Faults on purpose under the converter's crash guard and in its sandbox, the way a fault inside
 // jxrlib does, while the output is being written:
 //
-//   vantrel-crash-probe OUTPUT access|thread|abort
+//   vantrel-crash-probe OUTPUT access|thread|abort|memory
 //
-// The guard must write its one line, leave nothing behind and end with status 5. A fault in
+// The guard must write its one line, leave nothing behind and end with status 5; "memory" faults
+// as a refused allocation nobody checked does, which the guard tells as status 8. A fault in
 // jxrlib itself cannot be had on demand: where its wild reads land depends on the build.
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +36,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const vantrel::QuietStdio quiet;
-    vantrel::crash_guard::install("probe: crashed\n", quiet.messageFd());
+    vantrel::crash_guard::install("probe: crashed\n", quiet.messageFd(), "probe: out of memory\n");
     // Where the converter stands when it decodes.
     vantrel::enterSandbox({vantrel::folderOf(argv[1])});
     vantrel::SafeOutput output(argv[1]);
@@ -44,6 +46,9 @@ int main(int argc, char** argv) {
         // The decoder runs on a thread of its own.
         std::thread decoder([] { fault("access"); });
         decoder.join();
+    } else if (std::strcmp(argv[2], "memory") == 0) {
+        errno = ENOMEM;  // what a refused allocation leaves behind
+        fault("access");
     } else {
         fault(argv[2]);
     }

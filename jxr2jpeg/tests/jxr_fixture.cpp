@@ -228,4 +228,17 @@ bool writeJxr(const std::string& path, const JxrFixture& f) {
     return true;
 }
 
+JxrFixture largeRgbPicture() {
+    JxrFixture fx;
+    fx.format = "24bppRGB";
+    fx.width = 4000;
+    fx.height = 3000;
+    fx.quantization = 40;
+    fx.pixels.resize(std::size_t{fx.width} * fx.height * 3);
+    for (std::size_t i = 0; i < fx.pixels.size(); ++i) {
+        fx.pixels[i] = static_cast<std::uint8_t>((i * 7) / 3000);
+    }
+    return fx;
+}
+
 }  // namespace vantrel::test

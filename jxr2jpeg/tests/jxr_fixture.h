@@ -36,6 +36,10 @@ struct JxrWindow {
 // which stores the picture's margins in the codestream (windowing). False when jxrlib refuses.
 bool writeWindowedJxr(const std::string& path, const JxrFixture& fixture, const JxrWindow& window);
 
+// A 4000 x 3000 RGB picture: long enough to convert for a signal to meet it midway, and beyond
+// the default memory budget, so its optimal Huffman tables take the streamed pass.
+JxrFixture largeRgbPicture();
+
 // Bytes per row of a format at a width.
 std::size_t jxrRowBytes(const std::string& format, std::uint32_t width);
 

@@ -390,13 +390,18 @@ class CliTest : public QObject {
 
     void crashLeavesNothing_data() {
         QTest::addColumn<QString>("fault");
-        QTest::newRow("access violation") << "access";
-        QTest::newRow("on the decoder's thread") << "thread";
-        QTest::newRow("abort") << "abort";
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("access violation") << "access" << 5 << QByteArray("probe: crashed\n");
+        QTest::newRow("on the decoder's thread") << "thread" << 5 << QByteArray("probe: crashed\n");
+        QTest::newRow("abort") << "abort" << 5 << QByteArray("probe: crashed\n");
+        QTest::newRow("after a refused allocation")
+            << "memory" << 8 << QByteArray("probe: out of memory\n");
     }
 
     // A fault inside jxrlib ends the program with the "damaged" status and its one line, and
-    // takes the unfinished output with it.
+    // takes the unfinished output with it; right after an allocation was refused, the fault is
+    // memory running out.
     void crashLeavesNothing() {
 #ifdef VANTREL_NO_CRASH_GUARD
         if (qEnvironmentVariableIsEmpty("VANTREL_TEST_CRASH_PROBE")) {
@@ -404,12 +409,14 @@ class CliTest : public QObject {
         }
 #endif
         QFETCH(QString, fault);
+        QFETCH(int, code);
+        QFETCH(QByteArray, line);
         QDir folder(dir_.filePath("crash"));
         QVERIFY(folder.removeRecursively() && folder.mkpath("."));
         const QString out = folder.filePath("out.jpg");
         const RunResult r = runProgram(crashProbeProgram(), {out, fault});
-        QCOMPARE(r.exitCode, 5);
-        QCOMPARE(r.err, QByteArray("probe: crashed\n"));
+        QCOMPARE(r.exitCode, code);
+        QCOMPARE(r.err, line);
         QVERIFY(r.out.isEmpty());
         QCOMPARE(folder.entryList(QDir::Hidden | QDir::Files | QDir::NoDotAndDotDot),
                  QStringList());
@@ -666,16 +673,7 @@ class CliTest : public QObject {
     QString largePicture() {
         const QString in = dir_.filePath("large.jxr");
         if (!QFile::exists(in)) {
-            JxrFixture fx;
-            fx.format = "24bppRGB";
-            fx.width = 4000;
-            fx.height = 3000;
-            fx.quantization = 40;
-            fx.pixels.resize(std::size_t{fx.width} * fx.height * 3);
-            for (std::size_t i = 0; i < fx.pixels.size(); ++i) {
-                fx.pixels[i] = static_cast<std::uint8_t>((i * 7) / 3000);
-            }
-            writeJxr(in.toStdString(), fx);
+            writeJxr(in.toStdString(), largeRgbPicture());
         }
         return in;
     }

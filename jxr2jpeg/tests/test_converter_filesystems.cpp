@@ -1,6 +1,7 @@
 // The converter's output on file systems other than the build machine's: exFAT through FUSE
-// (no rename without replacing, no hard links) and a full disk. Both need mounts; where the
-// machine does not allow them (no root, no FUSE, no loop devices), the tests say so and skip.
+// (no rename without replacing, no hard links, no unnamed files) and a full disk. Both need mounts;
+// where the machine does not allow them (no root, no FUSE, no loop devices), the tests say so and
+// skip.
 #include <unistd.h>
 
 #include <QDir>
@@ -111,6 +112,24 @@ class FileSystemsTest : public QObject {
         QCOMPARE(r.exitCode, 6);
         QCOMPARE(readBytes(out), first);
         QCOMPARE(leftovers(folder), QStringList{"photo.jpg"});
+    }
+
+    // Where the output has a name while it is written (no O_TMPFILE on exFAT through FUSE), a
+    // write beyond the file-size limit still takes the unfinished file away.
+    void fileSizeLimitOnExfat() {
+        const QString folder = dir_.filePath("exfat-limit");
+        QVERIFY(QDir().mkpath(folder));
+        Mount mount(folder);
+        const QString why = mount.exfatFuse(dir_.filePath("exfat-limit.img"));
+        if (!why.isEmpty()) {
+            QSKIP(qPrintable("this machine does not allow an exFAT (FUSE) mount: " + why));
+        }
+        const QString out = folder + "/photo.jpg";
+        const RunResult r =
+            runConverter(guiArgs(testDataFile("wpf-samples__tulipfarm.wdp"), out), 0, 16 << 10);
+        QCOMPARE(r.exitCode, 7);
+        QVERIFY2(r.err.endsWith("(File too large)\n"), r.err.constData());
+        QCOMPARE(leftovers(folder), QStringList());
     }
 
     void fullDisk_data() {

@@ -84,7 +84,7 @@ class HuffmanTest : public QObject {
         const File readBack(std::tmpfile());
         const File counted(std::tmpfile());
         optimizeHuffman(scratch.get(), readBack.get());
-        optimizeHuffman(scratch.get(), counted.get(), counter.finish());
+        optimizeHuffman(scratch.get(), counted.get(), counter.finish(scratch.get()));
         const QByteArray expected = contents(readBack.get());
         QVERIFY(expected.size() > 1000 && expected.size() < tapped.size());
         QCOMPARE(contents(counted.get()), expected);
@@ -92,12 +92,16 @@ class HuffmanTest : public QObject {
 
     void unreadableStreamFailsWithoutStalling() {
         SymbolCounter counter;
+        const File written(std::tmpfile());
+        QVERIFY(written);
         const std::vector<std::uint8_t> junk(1 << 16, 0x55);
         for (int i = 0; i < 64; ++i) {
             counter.push(junk);
+            std::fwrite(junk.data(), 1, junk.size(), written.get());
         }
+        std::fflush(written.get());
         try {
-            counter.finish();
+            counter.finish(written.get());
             QFAIL("a stream that is no JPEG was counted");
         } catch (const ConvertError& e) {
             QCOMPARE(e.code(), ExitCode::Damaged);

@@ -120,17 +120,25 @@ QString crashProbeProgram() {
     return chosen.isEmpty() ? QStringLiteral(VANTREL_TEST_BIN_DIR "/vantrel-crash-probe") : chosen;
 }
 
-RunResult runConverter(const QStringList& args, std::uint64_t addressSpaceLimit) {
-    return runProgram(converterProgram(), args, addressSpaceLimit);
+RunResult runConverter(const QStringList& args, std::uint64_t addressSpaceLimit,
+                       std::uint64_t fileSizeLimit) {
+    return runProgram(converterProgram(), args, addressSpaceLimit, fileSizeLimit);
 }
 
 RunResult runProgram(const QString& program, const QStringList& args,
-                     std::uint64_t addressSpaceLimit) {
+                     std::uint64_t addressSpaceLimit, std::uint64_t fileSizeLimit) {
     QProcess process;
-    if (addressSpaceLimit != 0) {
-        process.setChildProcessModifier([addressSpaceLimit] {
-            const rlimit limit{addressSpaceLimit, addressSpaceLimit};
-            ::setrlimit(RLIMIT_AS, &limit);
+    if (addressSpaceLimit != 0 || fileSizeLimit != 0) {
+        // In the child, between fork and exec: the limits are the program's from its start.
+        process.setChildProcessModifier([addressSpaceLimit, fileSizeLimit] {
+            if (addressSpaceLimit != 0) {
+                const rlimit limit{addressSpaceLimit, addressSpaceLimit};
+                ::setrlimit(RLIMIT_AS, &limit);
+            }
+            if (fileSizeLimit != 0) {
+                const rlimit limit{fileSizeLimit, fileSizeLimit};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            }
         });
     }
     process.start(program, args);

@@ -48,12 +48,14 @@ bool converterIsWindowsProgram();
 QString crashProbeProgram();
 
 // Runs `program` with these arguments (a real argv, no shell), with its address space limited
-// to `addressSpaceLimit` bytes when that is not 0.
+// to `addressSpaceLimit` bytes and the files it writes to `fileSizeLimit` bytes, each when it
+// is not 0.
 RunResult runProgram(const QString& program, const QStringList& args,
-                     std::uint64_t addressSpaceLimit = 0);
+                     std::uint64_t addressSpaceLimit = 0, std::uint64_t fileSizeLimit = 0);
 
 // runProgram on the converter.
-RunResult runConverter(const QStringList& args, std::uint64_t addressSpaceLimit = 0);
+RunResult runConverter(const QStringList& args, std::uint64_t addressSpaceLimit = 0,
+                       std::uint64_t fileSizeLimit = 0);
 
 // The GUI's argument list.
 QStringList guiArgs(const QString& input, const QString& output, int quality = 95);
