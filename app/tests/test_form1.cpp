@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QSlider>
 #include <QTest>
 #include <QTreeWidget>
@@ -212,6 +213,43 @@ class TestForm1 : public QObject {
         QCOMPARE(h.Stored("Text1").toString(), QString("ab"));
         QTest::keyClick(Controls(form).Text1, Qt::Key_Backspace);
         QCOMPARE(h.Stored("Text1").toString(), QString("a"));
+    }
+
+    // A store that cannot be written (its folder is a file here) is told by the first change
+    // event that fails, once; typing, the slider and the options then go on without a box, and
+    // the controls keep what the user set. The start-up's own report of the sample record is
+    // its procedure's.
+    void anUnwritableStoreIsToldOnceByTheChangeEvents() {
+        Form1Harness h;
+        const QString blocked = h.root.filePath("blocked");
+        QFile file(blocked);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, blocked + "/settings");
+        Form1& form = h.Load();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        Controls(form).Text1->clear();
+        Controls(form).Text1->setFocus();
+        QTest::keyClicks(Controls(form).Text1, "/photos/out");
+        QTest::keyClick(Controls(form).Slider1, Qt::Key_Right);
+        QTest::keyClick(Controls(form).Slider1, Qt::Key_PageUp);
+        Controls(form).Option2->click();
+        Controls(form).Option1->click();
+
+        QCOMPARE(Controls(form).Text1->text(), QString("/photos/out"));
+        QCOMPARE(Controls(form).Slider1->value(), 91);
+        QVERIFY(Controls(form).Option1->isChecked());
+        const auto reports = h.prompts.Records();
+        QCOMPARE(reports.size(), 2);
+        const QString store = QString(
+                                  "The settings could not be saved (%1/settings/Wrenfold/"
+                                  "Wrenfold.ini).")
+                                  .arg(blocked);
+        QCOMPARE(reports[0].text, ErrorReportText(store, "in Vantrel2021/08/31.Form1.Form_Load ",
+                                                  108, config::kSupportAddress));
+        QCOMPARE(reports[1].text, ErrorReportText(store, "in Vantrel2021/08/31.Form1.Text1_Change ",
+                                                  100, config::kSupportAddress));
     }
 
     void browseForOutputFolder_data() {
