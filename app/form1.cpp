@@ -201,8 +201,10 @@ bool Form1::RoutePointerMove(QObject* watched, QEvent* event) {
         return false;
     }
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (qobject_cast<QPushButton*>(widget) != nullptr) {
-        SetMousePointer(pointer::kCustom);
+    if (const auto* button = qobject_cast<QPushButton*>(widget)) {
+        // The hand offers a click; a disabled button (the browse button while its frame is
+        // disabled) takes none and shows the pointer of the background it stands on.
+        SetMousePointer(button->isEnabled() ? pointer::kCustom : pointer::kDefault);
         return false;
     }
     const auto* move = static_cast<QMouseEvent*>(event);

@@ -335,6 +335,17 @@ class TestForm1 : public QObject {
         QCOMPARE(form.MousePointer(), pointer::kCustom);
         QTest::mouseMove(Controls(form).Frame2, QPoint(300, 5));
         QCOMPARE(form.MousePointer(), pointer::kDefault);
+        // With its frame disabled the browse button takes no click: no hand over it.
+        Controls(form).Option2->click();
+        QVERIFY(!Controls(form).PushButton9->isEnabled());
+        QTest::mouseMove(Controls(form).PushButton1, QPoint(10, 10));
+        QCOMPARE(form.MousePointer(), pointer::kCustom);
+        QTest::mouseMove(Controls(form).PushButton9, QPoint(3, 3));
+        QCOMPARE(form.MousePointer(), pointer::kDefault);
+        QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);
+        Controls(form).Option1->click();
+        QTest::mouseMove(Controls(form).PushButton9, QPoint(4, 4));
+        QCOMPARE(form.MousePointer(), pointer::kCustom);
 
         // While busy nothing overwrites the hourglass.
         form.SetMousePointer(pointer::kHourglass);
