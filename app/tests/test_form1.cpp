@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -18,6 +19,7 @@
 #include "common/config.h"
 #include "common/error_report.h"
 #include "common/tests/temporary_home.h"
+#include "filelist/file_list.h"
 
 using namespace vantrel;
 using vantrel::testing::Controls;
@@ -394,6 +396,47 @@ class TestForm1 : public QObject {
         Form1Harness plain;
         QCOMPARE(plain.Load().palette().color(QPalette::Window), QColor(Qt::white));
         QVERIFY(plain.form->styleSheet().isEmpty());
+    }
+
+    // The window brings its own light palette: under a dark desktop palette it looks exactly
+    // as under a light one, in each state of its option buttons, the disabled folder box and a
+    // selected row.
+    void looksTheSameUnderADarkDesktopPalette() {
+        const QPalette desktop = QApplication::palette();
+        QPalette dark;
+        for (const auto role : {QPalette::Window, QPalette::Base, QPalette::Button,
+                                QPalette::AlternateBase, QPalette::ToolTipBase}) {
+            dark.setColor(role, QColor(0x30, 0x30, 0x32));
+        }
+        for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
+                                QPalette::ToolTipText, QPalette::BrightText}) {
+            dark.setColor(role, QColor(0xf0, 0xf0, 0xf0));
+        }
+        dark.setColor(QPalette::Highlight, QColor(0x12, 0x60, 0x8a));
+        const auto render = [](const QPalette& palette) -> QList<QImage> {
+            QApplication::setPalette(palette);
+            Form1Harness h;
+            Form1& form = h.Load();
+            Controls(form).Text1->setText("/out/");
+            AddListRow(Controls(form).ListView1, "/pictures/a.jxr");
+            AddListRow(Controls(form).ListView1, "/pictures/b.jxr");
+            Controls(form).ListView1->setCurrentItem(Controls(form).ListView1->topLevelItem(1));
+            form.show();
+            if (!QTest::qWaitForWindowExposed(&form)) {
+                return {};
+            }
+            Controls(form).Text1->setFocus();
+            QList<QImage> states{form.grab().toImage()};
+            Controls(form).Option2->click();
+            states << form.grab().toImage();
+            return states;
+        };
+        const QList<QImage> underDark = render(dark);
+        const QList<QImage> underLight = render(desktop);
+        QApplication::setPalette(desktop);
+        QCOMPARE(underDark.size(), 2);
+        QCOMPARE(underDark, underLight);
+        QCOMPARE(underDark[0].pixelColor(2, 2), QColor(Qt::white));
     }
 
     void closingTheWindowEndsTheProgram() {
