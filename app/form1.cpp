@@ -17,6 +17,7 @@
 #include "app/cursor_file.h"
 #include "app/progress_bar.h"
 #include "app/twips.h"
+#include "app/window_place.h"
 #include "base/path_style.h"
 #include "common/error_report.h"
 #include "common/file_helpers.h"
@@ -141,10 +142,15 @@ void Form1::Form_Load() {
 }
 
 void Form1::ShowCentred() {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
+    const QScreen* screen = this->screen();
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (screen != nullptr) {
+        // A window's position is its frame's: at a large scale factor the window may be taller
+        // than the screen, and centring it would put its title bar out of reach.
+        const QSize frame = size().grownBy(ExpectedFrameMargins(*this));
+        move(FramePositionOn(screen->availableGeometry(), frame));
     }
     show();
 }

@@ -53,6 +53,7 @@ class Form1 : public QWidget, private BusyMark {
 
     // The start-up steps; run before the window is shown.
     void Form_Load();
+    // Shows the window centred on its screen's available area, its title bar always on it.
     void ShowCentred();
 
     int MousePointer() const { return mousePointer_; }

@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSlider>
 #include <QTest>
@@ -15,6 +16,7 @@
 #include "app/progress_bar.h"
 #include "app/tests/form1_controls.h"
 #include "app/tests/form1_harness.h"
+#include "app/window_place.h"
 #include "common/app_title.h"
 #include "common/config.h"
 #include "common/error_report.h"
@@ -437,6 +439,42 @@ class TestForm1 : public QObject {
         QCOMPARE(underDark.size(), 2);
         QCOMPARE(underDark, underLight);
         QCOMPARE(underDark[0].pixelColor(2, 2), QColor(Qt::white));
+    }
+
+    // The frame is centred on the available area where it fits; a frame taller or wider than
+    // the area (the window at a large scale factor) keeps its title bar on it.
+    void theFrameStaysOnTheAvailableArea_data() {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QSize>("frame");
+        QTest::addColumn<QPoint>("position");
+        QTest::newRow("fits") << QRect(0, 0, 1280, 1024) << QSize(538, 562) << QPoint(371, 231);
+        QTest::newRow("below a panel")
+            << QRect(0, 30, 1280, 994) << QSize(538, 562) << QPoint(371, 246);
+        QTest::newRow("twice the scale: too tall")
+            << QRect(0, 0, 640, 512) << QSize(538, 562) << QPoint(51, 0);
+        QTest::newRow("too tall, below a panel")
+            << QRect(0, 15, 640, 497) << QSize(538, 562) << QPoint(51, 15);
+        QTest::newRow("too wide and too tall on a second screen")
+            << QRect(1280, 0, 400, 300) << QSize(538, 562) << QPoint(1280, 0);
+    }
+    void theFrameStaysOnTheAvailableArea() {
+        QFETCH(QRect, available);
+        QFETCH(QSize, frame);
+        QFETCH(QPoint, position);
+        QCOMPARE(FramePositionOn(available, frame), position);
+    }
+
+    // Run again at twice the scale (see CMakeLists.txt), where the window does not fit.
+    void theShownWindowsTitleBarIsOnTheScreen() {
+        Form1Harness h;
+        Form1& form = h.Load();
+        form.ShowCentred();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QRect available = form.screen()->availableGeometry();
+        const QMargins margins = ExpectedFrameMargins(form);
+        QVERIFY(margins.top() > 0);
+        QVERIFY2(form.geometry().top() - margins.top() >= available.top(),
+                 qPrintable(QString::number(form.geometry().top())));
     }
 
     void closingTheWindowEndsTheProgram() {
