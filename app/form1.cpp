@@ -18,6 +18,7 @@
 #include "app/progress_bar.h"
 #include "app/twips.h"
 #include "app/window_place.h"
+#include "base/app_error.h"
 #include "base/path_style.h"
 #include "common/error_report.h"
 #include "common/file_helpers.h"
@@ -114,7 +115,13 @@ void Form1::Form_Load() {
     proc.Step(106, [&] { OpenHomePageByChance(env_.random, env_.prompts); });
     proc.Step(108, [&] {
         if (ReadSetting(Setting::Snapshot).isEmpty()) {
-            RecordSampleFiles(env_.programFolder);
+            try {
+                RecordSampleFiles(env_.programFolder);
+            } catch (const AppError& e) {
+                // Told here; the change events then need not tell it again.
+                settingsWriteTold_ = settingsWriteTold_ || e.Number() == errnum::kPathFileAccess;
+                throw;
+            }
         }
     });
     proc.Step(130, [&] {

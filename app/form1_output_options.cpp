@@ -17,8 +17,9 @@
 namespace vantrel {
 
 // These change and click events carry no report of their own. A store that cannot be written
-// is still told, under the event's name, but once per program run: a box at every keystroke or
-// slider step would take the next key meant for the text box. The controls keep the values,
+// is still told, under the event's name, but once per program run (not at all when the
+// start-up has told it already): a box at every keystroke or slider step would take the next
+// key meant for the text box. The controls keep the values,
 // which is all the program reads them from until it starts again, and later writes are still
 // tried, so a store that comes back gets them.
 void Form1::WriteFromEvent(const char* procedure, Setting key, const QString& value) {

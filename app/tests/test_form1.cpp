@@ -219,18 +219,33 @@ class TestForm1 : public QObject {
         QCOMPARE(h.Stored("Text1").toString(), QString("a"));
     }
 
-    // A store that cannot be written (its folder is a file here) is told by the first change
-    // event that fails, once; typing, the slider and the options then go on without a box, and
-    // the controls keep what the user set. The start-up's own report of the sample record is
-    // its procedure's.
-    void anUnwritableStoreIsToldOnceByTheChangeEvents() {
+    // A store that cannot be written (a file stands where its folder should be) is told once
+    // per program run: by the start-up when its record of the samples fails, else by the first
+    // change event that fails. Typing, the slider and the options then go on without a box,
+    // and the controls keep what the user set.
+    void anUnwritableStoreIsToldOncePerRun_data() {
+        QTest::addColumn<bool>("fromTheStart");  // otherwise it fails after the start-up
+        QTest::addColumn<QString>("toldBy");
+        QTest::addColumn<int>("step");
+        QTest::newRow("from the start") << true << "Form_Load" << 108;
+        QTest::newRow("failing later") << false << "Text1_Change" << 100;
+    }
+    void anUnwritableStoreIsToldOncePerRun() {
+        QFETCH(bool, fromTheStart);
+        QFETCH(QString, toldBy);
+        QFETCH(int, step);
         Form1Harness h;
-        const QString blocked = h.root.filePath("blocked");
-        QFile file(blocked);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.close();
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, blocked + "/settings");
+        const auto block = [&] {
+            QDir(h.root.path()).rename("settings", "moved");
+            QFile(h.root.filePath("settings")).open(QIODevice::WriteOnly);
+        };
+        if (fromTheStart) {
+            block();
+        }
         Form1& form = h.Load();
+        if (!fromTheStart) {
+            block();
+        }
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         Controls(form).Text1->clear();
@@ -245,15 +260,12 @@ class TestForm1 : public QObject {
         QCOMPARE(Controls(form).Slider1->value(), 91);
         QVERIFY(Controls(form).Option1->isChecked());
         const auto reports = h.prompts.Records();
-        QCOMPARE(reports.size(), 2);
-        const QString store = QString(
-                                  "The settings could not be saved (%1/settings/Wrenfold/"
-                                  "Wrenfold.ini).")
-                                  .arg(blocked);
-        QCOMPARE(reports[0].text, ErrorReportText(store, "in Vantrel2021/08/31.Form1.Form_Load ",
-                                                  108, config::kSupportAddress));
-        QCOMPARE(reports[1].text, ErrorReportText(store, "in Vantrel2021/08/31.Form1.Text1_Change ",
-                                                  100, config::kSupportAddress));
+        QCOMPARE(reports.size(), 1);
+        const QString store = h.root.filePath("settings/Wrenfold/Wrenfold.ini");
+        QCOMPARE(reports[0].text,
+                 ErrorReportText(QString("The settings could not be saved (%1).").arg(store),
+                                 "in Vantrel2021/08/31.Form1." + toldBy + " ", step,
+                                 config::kSupportAddress));
     }
 
     void browseForOutputFolder_data() {
