@@ -17,6 +17,8 @@
 #include "app/cursor_file.h"
 #include "app/progress_bar.h"
 #include "app/twips.h"
+#include "app/window_place.h"
+#include "base/app_error.h"
 #include "base/path_style.h"
 #include "common/error_report.h"
 #include "common/file_helpers.h"
@@ -113,7 +115,13 @@ void Form1::Form_Load() {
     proc.Step(106, [&] { OpenHomePageByChance(env_.random, env_.prompts); });
     proc.Step(108, [&] {
         if (ReadSetting(Setting::Snapshot).isEmpty()) {
-            RecordSampleFiles(env_.programFolder);
+            try {
+                RecordSampleFiles(env_.programFolder);
+            } catch (const AppError& e) {
+                // Told here; the change events then need not tell it again.
+                settingsWriteTold_ = settingsWriteTold_ || e.Number() == errnum::kPathFileAccess;
+                throw;
+            }
         }
     });
     proc.Step(130, [&] {
@@ -141,10 +149,15 @@ void Form1::Form_Load() {
 }
 
 void Form1::ShowCentred() {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
+    const QScreen* screen = this->screen();
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (screen != nullptr) {
+        // A window's position is its frame's: at a large scale factor the window may be taller
+        // than the screen, and centring it would put its title bar out of reach.
+        const QSize frame = size().grownBy(ExpectedFrameMargins(*this));
+        move(FramePositionOn(screen->availableGeometry(), frame));
     }
     show();
 }
@@ -201,8 +214,10 @@ bool Form1::RoutePointerMove(QObject* watched, QEvent* event) {
         return false;
     }
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (qobject_cast<QPushButton*>(widget) != nullptr) {
-        SetMousePointer(pointer::kCustom);
+    if (const auto* button = qobject_cast<QPushButton*>(widget)) {
+        // The hand offers a click; a disabled button (the browse button while its frame is
+        // disabled) takes none and shows the pointer of the background it stands on.
+        SetMousePointer(button->isEnabled() ? pointer::kCustom : pointer::kDefault);
         return false;
     }
     const auto* move = static_cast<QMouseEvent*>(event);

@@ -8,6 +8,7 @@
 #include "app/skin.h"
 #include "app/startup.h"
 #include "common/busy_mark.h"
+#include "common/settings_store.h"
 #include "convert/conversion_run.h"
 #include "filelist/row_carry.h"
 
@@ -52,6 +53,7 @@ class Form1 : public QWidget, private BusyMark {
 
     // The start-up steps; run before the window is shown.
     void Form_Load();
+    // Shows the window centred on its screen's available area, its title bar always on it.
     void ShowCentred();
 
     int MousePointer() const { return mousePointer_; }
@@ -112,6 +114,7 @@ class Form1 : public QWidget, private BusyMark {
     void Form_Unload();
     void SetOptionSelected(QRadioButton* option, bool selected);
     void WriteOptionKeys(const char* procedure);
+    void WriteFromEvent(const char* procedure, Setting key, const QString& value);
     bool RoutePointerMove(QObject* watched, QEvent* event);
     bool RouteListEvent(QObject* watched, QEvent* event);
 
@@ -142,6 +145,7 @@ class Form1 : public QWidget, private BusyMark {
     int listPointer_ = pointer::kDefault;
     QCursor customPointer_;
     bool hasCustomPointer_ = false;
+    bool settingsWriteTold_ = false;  // a failed settings write was reported this run
 };
 
 // The quality label shown as Frame1's caption.

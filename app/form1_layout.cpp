@@ -10,6 +10,7 @@
 
 #include "app/caption_frame.h"
 #include "app/form1.h"
+#include "app/light_palette.h"
 #include "app/progress_bar.h"
 #include "app/twips.h"
 #include "filelist/row_display.h"
@@ -50,12 +51,9 @@ void Form1::CreateControls() {
     setWindowTitle(QStringLiteral("Form1"));
     setFixedSize(Px(8040), Px(8115));
     setFont(ArialBold(9));
-    // White with its own text colours: a dark theme's light text would vanish on it.
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::WindowText, Qt::black);
-    white.setColor(QPalette::Disabled, QPalette::WindowText, Qt::darkGray);
-    setPalette(white);
+    // The white window with light controls on it under any desktop theme: every control
+    // takes the window's palette, so a dark scheme's colours never mix with it.
+    setPalette(LightPalette());
     setAutoFillBackground(true);
 
     // Qt parents own every control; the members only point at them.
@@ -75,6 +73,10 @@ void Form1::CreateControls() {
     ListView1->setAcceptDrops(true);
     ListView1->viewport()->setAcceptDrops(true);
     ListView1->header()->setStretchLastSection(false);
+    // The header strip beside the column looks like a header, not like the window.
+    QPalette header = ListView1->header()->palette();
+    header.setColor(QPalette::Window, header.color(QPalette::Button));
+    ListView1->header()->setPalette(header);
     ListView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     ListView1->setAccessibleName(QStringLiteral("Files to convert"));
     ShowRowTextsVisibly(ListView1);

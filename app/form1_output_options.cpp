@@ -7,6 +7,7 @@
 #include <QSlider>
 
 #include "app/form1.h"
+#include "base/app_error.h"
 #include "base/path_style.h"
 #include "common/error_report.h"
 #include "common/settings_store.h"
@@ -16,22 +17,34 @@
 namespace vantrel {
 
 // These change and click events carry no report of their own. A store that cannot be written
-// is still told, under the event's name, so that a lost setting does not go unseen.
-namespace {
-void WriteOrReport(Prompts& prompts, const char* procedure, Setting key, const QString& value) {
-    ReportingProcedure proc(prompts, Form1Location(procedure));
-    proc.Step(100, [&] { WriteSetting(key, value); });
+// is still told, under the event's name, but once per program run (not at all when the
+// start-up has told it already): a box at every keystroke or slider step would take the next
+// key meant for the text box. The controls keep the values,
+// which is all the program reads them from until it starts again, and later writes are still
+// tried, so a store that comes back gets them.
+void Form1::WriteFromEvent(const char* procedure, Setting key, const QString& value) {
+    if (settingsWriteTold_) {
+        try {
+            WriteSetting(key, value);
+        } catch (const AppError&) {
+            // told already
+        }
+        return;
+    }
+    ReportingProcedure proc(prompts(), Form1Location(procedure));
+    if (!proc.Step(100, [&] { WriteSetting(key, value); })) {
+        settingsWriteTold_ = true;
+    }
 }
-}  // namespace
 
 void Form1::Slider1_Change() {
     Frame1->setTitle(QualityLabel(Slider1->value()));
-    WriteOrReport(prompts(), "Slider1_Change", Setting::Slider1, QString::number(Slider1->value()));
+    WriteFromEvent("Slider1_Change", Setting::Slider1, QString::number(Slider1->value()));
 }
 
 void Form1::WriteOptionKeys(const char* procedure) {
-    WriteOrReport(prompts(), procedure, Setting::Option1, BooleanText(Option1->isChecked()));
-    WriteOrReport(prompts(), procedure, Setting::Option2, BooleanText(Option2->isChecked()));
+    WriteFromEvent(procedure, Setting::Option1, BooleanText(Option1->isChecked()));
+    WriteFromEvent(procedure, Setting::Option2, BooleanText(Option2->isChecked()));
     Frame3->setEnabled(Option1->isChecked());
 }
 
@@ -44,7 +57,7 @@ void Form1::Option2_Click() {
 }
 
 void Form1::Text1_Change() {
-    WriteOrReport(prompts(), "Text1_Change", Setting::Text1, Text1->text());
+    WriteFromEvent("Text1_Change", Setting::Text1, Text1->text());
 }
 
 void Form1::PushButton9_Click() {

@@ -18,8 +18,8 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QString::fromLatin1(vantrel::config::kAppId));
     const auto args = vantrel::ParseProgramArguments(vantrel::ArgumentsOf(argc, argv));
     if (args.action == vantrel::ProgramArguments::Action::Error) {
-        std::fprintf(stderr, "vantrel: %s (see vantrel --help)\n", qPrintable(args.error));
-        return 2;
+        std::fputs(vantrel::ArgumentErrorLine(args.error).toLocal8Bit().constData(), stderr);
+        return vantrel::kUsageExitStatus;
     }
     vantrel::QtPrompts prompts;
     vantrel::Form1 form(vantrel::Form1Environment{prompts,

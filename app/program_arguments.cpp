@@ -1,7 +1,9 @@
 #include "app/program_arguments.h"
 
 #include <QDir>
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "common/config.h"
 #include "platform/file_names.h"
@@ -82,18 +84,90 @@ QStringList ArgumentsOf(int argc, const char* const* argv) {
     return args;
 }
 
+namespace {
+
+// The toolkit's options, written with one dash or two: those that take the next argument as
+// their value, those that stand alone, and those written as name=value.
+constexpr const char* kToolkitOptionsWithValue[] = {"platform",
+                                                    "platformpluginpath",
+                                                    "platformtheme",
+                                                    "plugin",
+                                                    "qwindowgeometry",
+                                                    "qwindowicon",
+                                                    "qwindowtitle",
+                                                    "session",
+                                                    "display",
+                                                    "geometry",
+                                                    "title",
+                                                    "icon",
+                                                    "name",
+                                                    "visual",
+                                                    "style",
+                                                    "stylesheet",
+                                                    "qmljsdebugger"};
+constexpr const char* kToolkitSwitches[] = {"reverse", "widgetcount", "testability",
+                                            "nograb",  "dograb",      "sync"};
+constexpr const char* kToolkitOptionsWithEquals[] = {"style", "stylesheet", "qmljsdebugger",
+                                                     "dialogs", "fontengine"};
+
+template <std::size_t N>
+bool Names(const char* const (&names)[N], QStringView name) {
+    return std::any_of(std::begin(names), std::end(names),
+                       [name](const char* n) { return name == QLatin1String(n); });
+}
+
+}  // namespace
+
+QStringList WithoutToolkitOptions(const QStringList& args) {
+    QStringList out;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (arg == QLatin1String("--")) {
+            out << args.mid(i);
+            break;
+        }
+        if (!arg.startsWith(QLatin1Char('-'))) {
+            out << arg;
+            continue;
+        }
+        QStringView name = QStringView(arg).mid(arg.startsWith(QLatin1String("--")) ? 2 : 1);
+        if (const qsizetype equals = name.indexOf(QLatin1Char('=')); equals > 0) {
+            if (Names(kToolkitOptionsWithEquals, name.left(equals))) {
+                continue;
+            }
+        } else if (Names(kToolkitOptionsWithValue, name)) {
+            ++i;  // its value
+            continue;
+        } else if (Names(kToolkitSwitches, name)) {
+            continue;
+        }
+        out << arg;
+    }
+    return out;
+}
+
+QString ArgumentErrorLine(const QString& error) {
+    return QStringLiteral("vantrel: %1 (see vantrel --help)\n").arg(error);
+}
+
 std::optional<int> AnswerWithoutWindow(const QStringList& args) {
-    const ProgramArguments parsed = ParseProgramArguments(args);
+    const ProgramArguments parsed = ParseProgramArguments(WithoutToolkitOptions(args));
     QString text;
+    FILE* stream = stdout;
+    int status = 0;
     if (parsed.action == ProgramArguments::Action::Help) {
         text = ProgramHelpText();
     } else if (parsed.action == ProgramArguments::Action::Version) {
         text = ProgramVersionText();
+    } else if (parsed.action == ProgramArguments::Action::Error) {
+        text = ArgumentErrorLine(parsed.error);
+        stream = stderr;
+        status = kUsageExitStatus;
     } else {
         return std::nullopt;
     }
-    std::fputs(text.toLocal8Bit().constData(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    return std::fflush(stream) == 0 ? status : 1;
 }
 
 }  // namespace vantrel

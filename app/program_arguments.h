@@ -28,8 +28,17 @@ QStringList AbsolutePaths(const QStringList& paths, const QString& currentFolder
 // The arguments after the program's name, decoded as the system encodes file names.
 QStringList ArgumentsOf(int argc, const char* const* argv);
 
-// Prints the help or the version and gives the exit status when that is all that was asked;
-// needs no display, so it runs before the application object exists.
+// The arguments less the toolkit's own options (and the values they take), which the toolkit
+// takes out of the command line when it starts. "--" ends them as it ends ours.
+QStringList WithoutToolkitOptions(const QStringList& args);
+
+// Prints the help or the version, or says that an option is unknown, and gives the exit
+// status when that is all there is to do; needs no display, so it runs before the application
+// object exists.
 std::optional<int> AnswerWithoutWindow(const QStringList& args);
+
+// The line that tells of an unknown option, and the exit status it ends the program with.
+QString ArgumentErrorLine(const QString& error);
+inline constexpr int kUsageExitStatus = 2;
 
 }  // namespace vantrel

@@ -30,6 +30,7 @@ namespace errnum {
 inline constexpr int kTypeMismatch = 13;
 inline constexpr int kFileNotFound = 53;
 inline constexpr int kPermissionDenied = 70;
+inline constexpr int kPathFileAccess = 75;  // the settings store cannot be written
 inline constexpr int kPathNotFound = 76;
 inline constexpr int kSelectionTooLarge = 20476;
 }  // namespace errnum

@@ -132,7 +132,8 @@ void WriteSetting(const QString& key, const QString& value) {
     store.sync();
     if (store.status() != QSettings::NoError) {
         throw AppError(
-            QStringLiteral("The settings could not be saved (%1).").arg(store.fileName()));
+            QStringLiteral("The settings could not be saved (%1).").arg(store.fileName()),
+            errnum::kPathFileAccess);
     }
 }
 

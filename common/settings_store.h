@@ -35,7 +35,8 @@ SettingDefault SettingDefaultOf(Setting key);
 // The stored text of the key, or its default as text.
 QString ReadSetting(Setting key);
 
-// Stores the text at once. Raises AppError when the store cannot be written.
+// Stores the text at once. Raises AppError (errnum::kPathFileAccess) when the store cannot be
+// written.
 void WriteSetting(const QString& key, const QString& value);
 void WriteSetting(Setting key, const QString& value);
 

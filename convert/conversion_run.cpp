@@ -1,5 +1,6 @@
 #include "convert/conversion_run.h"
 
+#include "base/app_error.h"
 #include "base/paths.h"
 #include "common/app_title.h"
 #include "common/error_report.h"
@@ -42,19 +43,11 @@ void ShowDone(RunWindow& window, Prompts& prompts, int fileCount,
                                FailureDetails(failures));
 }
 
-// Waits for the file's converter and learns how the file ended; the display counts the wait
-// from now. Meanwhile the converters of later files are kept going.
-FileOutcome ConvertOne(RunFile& file, ProgressDisplay& display, int rowCount, FilesAhead& ahead) {
-    if (!file.conversion) {
-        return {};  // not started
+// How a file's converter ended, and the name its failure is told under.
+void NoteOutcome(const RunFile& file, const FileOutcome& outcome, QList<FailedFile>& failures) {
+    if (const auto reason = FailureReason(outcome, file.sourcePath, file.outputPath)) {
+        failures.append({file.sourcePath, *reason});
     }
-    WaitProgress progress(display, display.text(), display.value(), rowCount);
-    const FileOutcome outcome = file.conversion->Finish(
-        progress.Ticks(), ahead.StartsAhead() ? WaitMeanwhile([&] { ahead.TopUp(); }) : nullptr);
-    if (file.conversion->Started()) {
-        progress.Finish();
-    }
-    return outcome;
 }
 
 // Steps 108 to 152: an accepted run over the list.
@@ -78,9 +71,6 @@ void ConvertListedFiles(RunWindow& window, Prompts& prompts, ReportingProcedure&
     int n = 0;
     proc.Step(118, [&] { n = converter.Refusal().isEmpty() ? window.RowCount() : 0; });
     QString formedOutput;  // kept from the previous file when no option is selected
-    const auto readSource = [&](RunFile& file) {
-        proc.Step(120, [&] { file.sourcePath = window.RowText(file.row - 1); });
-    };
     // The options and the quality as they are when the file's converter starts.
     const auto formCommand = [&](RunFile& file) {
         if (proc.Test(130, [&] { return window.SaveToChosenFolder(); })) {
@@ -97,51 +87,90 @@ void ConvertListedFiles(RunWindow& window, Prompts& prompts, ReportingProcedure&
                 ConverterCommand(converterPath, window.Quality(), formedOutput, file.sourcePath);
         });
     };
-    const auto messageFile = [&](int row) {
-        return MessageFileFor(converter.ErrorFilePath(), row);
+    const auto messageFile = [&](const RunFile& file) {
+        return MessageFileFor(converter.ErrorFilePath(), file.number);
+    };
+    const auto removeMessageFile = [&](const RunFile& file) {
+        if (file.conversion && !converter.ErrorFilePath().isEmpty()) {
+            RemoveFile(messageFile(file));
+        }
     };
     FilesAhead ahead(ConvertersAtOnce(), n,
-                     {[&](int row) {
-                          RunFile file(row);
-                          readSource(file);
+                     {[&](int row) -> std::optional<QString> {
+                          try {
+                              return window.RowText(row - 1);
+                          } catch (const AppError&) {
+                              return std::nullopt;
+                          }
+                      },
+                      [&](int row) {
+                          RunFile file;
+                          proc.Step(120, [&] { file.sourcePath = window.RowText(row - 1); });
                           formCommand(file);
                           return file;
                       },
                       [&](RunFile& file) {
                           proc.Step(140, [&] {
-                              file.conversion = std::make_unique<FileConversion>(
-                                  messageFile(file.row), file.outputPath);
+                              file.conversion = std::make_unique<FileConversion>(messageFile(file),
+                                                                                 file.outputPath);
                               file.conversion->Start(file.command);
                           });
                       },
                       [](RunFile& file) { return file.conversion && file.conversion->Running(); }});
+    const WaitMeanwhile topUp =
+        ahead.StartsAhead() ? WaitMeanwhile([&] { ahead.TopUp(); }) : nullptr;
     QList<FailedFile> failures;
     for (int i = 1; i <= n; ++i) {
-        RunFile* file = ahead.Find(i);  // started ahead of the run, or read now
-        RunFile own(i);
-        if (file == nullptr) {
-            readSource(own);
-        }
-        const QString sourcePath = file != nullptr ? file->sourcePath : own.sourcePath;
+        QString sourcePath;
+        proc.Step(120, [&] { sourcePath = window.RowText(i - 1); });
+        // The conversion started ahead for this text, wherever its row stood then.
+        RunFile* file = ahead.Reach(i, sourcePath);
         proc.Step(122, [&] { bar.setValue(ProgressValue(i, window.RowCount())); });
         proc.Step(124, [&] { bar.SetText(ProcessingText(FileNameOf(sourcePath))); });
         proc.Step(126, [] { YieldToMessageLoop(); });
         proc.Step(128, [&] { window.SetBusy(true); });
+        // The display counts the wait from now, also while the file waits for its turn.
+        WaitProgress progress(bar, bar.text(), bar.value(), window.RowCount());
+        int cycles = 0;
+        const WaitTick tick = [&](int) { progress.Tick(++cycles); };
         if (file == nullptr) {
+            RunFile own;
+            own.sourcePath = sourcePath;
             formCommand(own);
-            file = &ahead.Adopt(std::move(own));
+            file = &ahead.SetFront(std::move(own));
+            // Only rows moved during the run meet a converter started ahead that writes this
+            // output; the file starts once it has ended, with the options as they are then.
+            while (RunFile* before = ahead.InTheWayOfFront()) {
+                proc.Step(140, [&] { before->conversion->Wait(tick, topUp); });
+                formCommand(*file);
+            }
         }
         ahead.StartFront();
         ahead.TopUp();
         FileOutcome outcome;  // not started unless step 140 gets that far
-        proc.Step(140, [&] { outcome = ConvertOne(*file, bar, window.RowCount(), ahead); });
-        if (const auto reason = FailureReason(outcome, sourcePath, file->outputPath)) {
-            failures.append({sourcePath, *reason});
-        }
-        if (file->conversion && !converter.ErrorFilePath().isEmpty()) {
-            RemoveFile(messageFile(i));
-        }
+        proc.Step(140, [&] {
+            if (file->conversion) {
+                outcome = file->conversion->Finish(tick, topUp);
+                if (file->conversion->Started()) {
+                    progress.Finish();
+                }
+            }
+        });
+        NoteOutcome(*file, outcome, failures);
+        removeMessageFile(*file);
         ahead.DropFront();
+    }
+    int fileCount = n;
+    for (RunFile& file : ahead.TakeUnclaimed()) {
+        ++fileCount;
+        FileOutcome outcome;
+        proc.Step(140, [&] {
+            if (file.conversion) {
+                outcome = file.conversion->Finish();
+            }
+        });
+        NoteOutcome(file, outcome, failures);
+        removeMessageFile(file);
     }
 
     proc.Step(144, [&] {
@@ -155,7 +184,7 @@ void ConvertListedFiles(RunWindow& window, Prompts& prompts, ReportingProcedure&
         if (const QString refusal = converter.Refusal(); !refusal.isEmpty()) {
             ShowPlainMessage(window, prompts, refusal);
         } else {
-            ShowDone(window, prompts, n, failures);
+            ShowDone(window, prompts, fileCount, failures);
         }
     });
 }

@@ -16,6 +16,12 @@ bool FileConversion::Running() {
     return child_.Started() && !child_.WaitForEnd(0);
 }
 
+void FileConversion::Wait(const WaitTick& tick, const WaitMeanwhile& meanwhile) {
+    if (startFailure_ == 0 && child_.Started()) {
+        WaitForChild(child_, tick, meanwhile);
+    }
+}
+
 FileOutcome FileConversion::Finish(const WaitTick& tick, const WaitMeanwhile& meanwhile) {
     FileOutcome outcome;
     outcome.exitStatus = startFailure_ != 0 ? startFailure_ : WaitForChild(child_, tick, meanwhile);

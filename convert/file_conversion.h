@@ -22,6 +22,9 @@ class FileConversion {
     // Whether the started converter still runs; looks without waiting.
     bool Running();
 
+    // Waits until the converter has ended (at once when it never started).
+    void Wait(const WaitTick& tick = {}, const WaitMeanwhile& meanwhile = {});
+
     // Waits until the converter has ended (at once when it never started) and tells how the
     // file ended. `meanwhile` runs often while it waits.
     FileOutcome Finish(const WaitTick& tick = {}, const WaitMeanwhile& meanwhile = {});

@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace vantrel {
 
@@ -21,57 +24,82 @@ bool SamePath(const QString& a, const QString& b) {
 FilesAhead::FilesAhead(int limit, int lastRow, AheadHooks hooks)
     : limit_(limit), lastRow_(lastRow), hooks_(std::move(hooks)) {}
 
-RunFile* FilesAhead::Find(int row) {
-    for (RunFile& file : files_) {
-        if (file.row == row) {
-            return &file;
+RunFile* FilesAhead::Reach(int row, const QString& source) {
+    frontRow_ = row;
+    front_.reset();
+    // Rows are texts, compared exactly; the earliest started file of the text is the row's.
+    for (auto it = ahead_.begin(); it != ahead_.end(); ++it) {
+        if (it->sourcePath == source) {
+            front_ = std::move(*it);
+            ahead_.erase(it);
+            return &*front_;
         }
     }
     return nullptr;
 }
 
-RunFile& FilesAhead::Adopt(RunFile file) {
-    nextRow_ = std::max(nextRow_, file.row + 1);
-    files_.push_front(std::move(file));
-    return files_.front();
+RunFile& FilesAhead::SetFront(RunFile file) {
+    front_ = std::move(file);
+    return *front_;
+}
+
+RunFile* FilesAhead::InTheWayOfFront() {
+    if (!front_ || front_->started) {
+        return nullptr;
+    }
+    for (RunFile& other : ahead_) {
+        if (Blocks(other, *front_)) {
+            return &other;
+        }
+    }
+    return nullptr;
 }
 
 void FilesAhead::StartFront() {
-    if (!files_.empty() && !files_.front().started) {
-        Start(files_.front());
+    if (front_ && !front_->started) {
+        Start(*front_);
     }
 }
 
 void FilesAhead::TopUp() {
+    if (!StartsAhead()) {
+        return;
+    }
     while (Running() < limit_) {
-        if (!files_.empty() && !files_.back().started) {
-            if (InTheWay(files_.back())) {
-                return;
-            }
-            Start(files_.back());
-            continue;
-        }
-        if (nextRow_ > lastRow_ || limit_ <= 1) {
+        const std::optional<int> row = NextRowToStart();
+        if (!row) {
             return;
         }
-        files_.push_back(hooks_.read(nextRow_++));
+        RunFile file = hooks_.read(*row);
+        const bool held = (front_ && Blocks(*front_, file)) ||
+                          std::any_of(ahead_.begin(), ahead_.end(),
+                                      [&](RunFile& other) { return Blocks(other, file); });
+        if (held) {
+            return;  // read again, options and all, once the other has ended
+        }
+        ahead_.push_back(std::move(file));
+        Start(ahead_.back());
     }
 }
 
 void FilesAhead::DropFront() {
-    if (!files_.empty()) {
-        files_.pop_front();
-    }
+    front_.reset();
+}
+
+std::list<RunFile> FilesAhead::TakeUnclaimed() {
+    return std::exchange(ahead_, {});
 }
 
 void FilesAhead::Start(RunFile& file) {
     file.started = true;
+    file.number = ++startedCount_;
     hooks_.start(file);
 }
 
 int FilesAhead::Running() {
-    int running = 0;
-    for (RunFile& file : files_) {
+    // A front waiting for its way to clear keeps its place.
+    int running = front_ && (!front_->started || hooks_.running(*front_)) ? 1 : 0;
+    for (RunFile& file : ahead_) {
         if (file.started && hooks_.running(file)) {
             ++running;
         }
@@ -79,28 +107,46 @@ int FilesAhead::Running() {
     return running;
 }
 
-bool FilesAhead::InTheWay(const RunFile& file) {
-    for (RunFile& earlier : files_) {
-        if (&earlier == &file) {
-            return false;
-        }
-        if (earlier.started &&
-            (SamePath(earlier.outputPath, file.outputPath) ||
-             SamePath(earlier.outputPath, file.sourcePath)) &&
-            hooks_.running(earlier)) {
-            return true;
-        }
-    }
-    return false;
+// Whether `other` keeps `file` from starting: it runs (or is the front still waiting to start,
+// which comes first) and writes what `file` would write or read.
+bool FilesAhead::Blocks(RunFile& other, const RunFile& file) {
+    const bool waitingFront = front_ && &other == &*front_ && !other.started;
+    return (SamePath(other.outputPath, file.outputPath) ||
+            SamePath(other.outputPath, file.sourcePath)) &&
+           (waitingFront || (other.started && hooks_.running(other)));
 }
 
-QString MessageFileFor(const QString& runMessageFile, int row) {
+std::optional<int> FilesAhead::NextRowToStart() {
+    // Each file ahead stands for one row of its text: the first one after the front not yet
+    // matched, taking rows in order. The first row left without a file is the next to start.
+    std::vector<bool> matched(ahead_.size(), false);
+    for (int row = frontRow_ + 1; row <= lastRow_; ++row) {
+        const std::optional<QString> text = hooks_.text(row);
+        if (!text) {
+            return std::nullopt;
+        }
+        std::size_t k = 0;
+        auto it = ahead_.begin();
+        for (; it != ahead_.end(); ++it, ++k) {
+            if (!matched[k] && it->sourcePath == *text) {
+                matched[k] = true;
+                break;
+            }
+        }
+        if (it == ahead_.end()) {
+            return row;
+        }
+    }
+    return std::nullopt;
+}
+
+QString MessageFileFor(const QString& runMessageFile, int number) {
     if (runMessageFile.isEmpty()) {
         return {};
     }
     const QFileInfo info(runMessageFile);
-    return info.dir().filePath(info.completeBaseName() + QLatin1Char('-') + QString::number(row) +
-                               QLatin1Char('.') + info.suffix());
+    return info.dir().filePath(info.completeBaseName() + QLatin1Char('-') +
+                               QString::number(number) + QLatin1Char('.') + info.suffix());
 }
 
 }  // namespace vantrel

@@ -1,6 +1,5 @@
 #include "convert/runnable_converter.h"
 
-#include <QDir>
 #include <QStringList>
 #include <system_error>
 
@@ -11,6 +10,7 @@
 #include "convert/run_and_wait.h"
 #include "convert/wait_progress.h"
 #include "platform/known_folders.h"
+#include "platform/make_folder.h"
 #include "platform/process_runner.h"
 
 namespace vantrel {
@@ -68,8 +68,12 @@ void RunnableConverter::Find(const ConverterCopy& copy, const QByteArray& carrie
         if (carried.isEmpty()) {
             return false;
         }
+        // The folder's own failure names the cause; the copy would only find it missing.
+        if (const auto why = MakeFolderPath(CacheBase())) {
+            refusals << CacheBase() + QStringLiteral(": ") + *why;
+            return false;
+        }
         try {
-            QDir().mkpath(CacheBase());
             cacheCopy_.Provide(carried, CacheBase());
             if (runs(CacheBase(), cacheCopy_.Path())) {
                 return true;

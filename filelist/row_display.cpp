@@ -13,7 +13,12 @@ class VisibleTextDelegate final : public QStyledItemDelegate {
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    // The row's own text: the base class would first turn a line feed into a line separator,
+    // which the rule then shows as "\u2028" instead of "\n".
     QString displayText(const QVariant& value, const QLocale& locale) const override {
+        if (value.userType() == QMetaType::QString) {
+            return VisibleText(value.toString());
+        }
         return VisibleText(QStyledItemDelegate::displayText(value, locale));
     }
 };

@@ -6,7 +6,6 @@
 #include "base/path_style.h"
 #include "common/file_helpers.h"
 #include "common/steps.h"
-#include "intake/ansi_code.h"
 #include "intake/listing_errors.h"
 #include "intake/name_order.h"
 #include "platform/yield.h"
@@ -14,10 +13,6 @@
 namespace vantrel {
 
 namespace {
-
-// The system's path limit; longer folders are neither walked nor kept, which also ends the
-// walk where links form a loop.
-constexpr qsizetype kMaxPath = 260;
 
 constexpr std::uint32_t kHiddenSystemFolder = 22;
 constexpr std::uint32_t kHiddenSystemLinkFolder = 1046;
@@ -56,18 +51,6 @@ void WalkLevel(QStringList& folders, bool recurse, Prompts& prompts, FileSystem&
 
 }  // namespace
 
-bool HasOddChars(const QString& name) {
-    for (const QChar c : name) {
-        // A byte that is not UTF-8 (file_names.h) is read as the 8-bit code it is.
-        const bool escapedByte = c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF;
-        const int code = escapedByte ? c.unicode() - 0xDC00 : AnsiCodeOf(c);
-        if (code < 32 || code == 63 || (code >= 127 && code <= 159)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 void GetSubDirectories2016(QStringList& folders, bool recurse, Prompts& prompts, FileSystem& fs) {
     Entered entered;
     WalkLevel(folders, recurse, prompts, fs, entered);
@@ -84,8 +67,7 @@ void WalkLevel(QStringList& folders, bool recurse, Prompts& prompts, FileSystem&
     qsizetype next = 0;
     while (next < folders.size()) {
         const QString f = folders[next++];
-        if (!proc.Test(108, [&] { return FolderExists(f); }) ||
-            !proc.Test(110, [&] { return f.size() < kMaxPath; })) {
+        if (!proc.Test(108, [&] { return FolderExists(f); })) {
             continue;
         }
         std::optional<FolderInfo> info;
@@ -104,8 +86,9 @@ void WalkLevel(QStringList& folders, bool recurse, Prompts& prompts, FileSystem&
         SortNames(listing.names);
         for (const QString& n : listing.names) {
             proc.Step(120, yield);
-            if (n.size() >= kMaxPath || HasOddChars(n) || n.contains(QLatin1Char('?')) ||
-                n == QLatin1String(".") || n == QLatin1String("..") || fs.LeadsBackUp(f + n)) {
+            // Any name and any length: the system says what can be opened, and entering each
+            // real folder once ends the walk.
+            if (n == QLatin1String(".") || n == QLatin1String("..") || fs.LeadsBackUp(f + n)) {
                 continue;
             }
             proc.Step(134, [&] { sub << f + n + kSeparator; });
@@ -121,7 +104,7 @@ void WalkLevel(QStringList& folders, bool recurse, Prompts& prompts, FileSystem&
 
     for (qsizetype i = 0; i < sub.size(); ++i) {
         const QString g = sub[i];
-        if (!proc.Test(154, [&] { return FolderExists(g) && g.size() < kMaxPath; })) {
+        if (!proc.Test(154, [&] { return FolderExists(g); })) {
             continue;
         }
         proc.Step(156, yield);

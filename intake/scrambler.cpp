@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 
 #include "intake/ansi_code.h"
+#include "platform/file_names.h"
 #include "platform/yield.h"
 
 namespace vantrel {
@@ -42,7 +43,7 @@ QString UnscrambleText(const QString& text, const QString& key) {
 }
 
 QString ByteTextOf(const QString& path) {
-    const QByteArray bytes = path.toUtf8();
+    const QByteArray bytes = EncodeFileName(path);
     QString text;
     text.reserve(bytes.size());
     for (const char b : bytes) {
@@ -51,16 +52,21 @@ QString ByteTextOf(const QString& path) {
     return text;
 }
 
-QString PathOfByteText(const QString& byteText) {
+QString PathOfByteText(const QString& byteText, const std::function<bool(const QString&)>& isFile) {
     QByteArray bytes;
     bytes.reserve(byteText.size());
     for (const QChar c : byteText) {
         bytes += static_cast<char>(AnsiCodeOf(c));
     }
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    // Stateless, so bytes cut off at the end count as an error rather than wait for more.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                    QStringConverter::Flag::ConvertInitialBom);
     QString path = utf8.decode(bytes);
     if (!utf8.hasError()) {
         return path;
+    }
+    if (QString exact = DecodeFileName(bytes); isFile && isFile(exact)) {
+        return exact;
     }
     QString ansi;
     ansi.reserve(bytes.size());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace vantrel {
 
@@ -14,12 +15,14 @@ inline constexpr char kSampleKey[] = "ravelkin";
 QString ScrambleText(const QString& text, const QString& key);
 QString UnscrambleText(const QString& text, const QString& key);
 
-// A path as 8-bit text: one character per byte of its UTF-8 form, so any path survives the
+// A path as 8-bit text: one character per byte of the path as the system names it (UTF-8,
+// and the bytes of a name that is not UTF-8, file_names.h), so any path survives the
 // scrambler.
 QString ByteTextOf(const QString& path);
 
-// The reverse: the bytes read as UTF-8, or as the 8-bit code page when they are not valid
-// UTF-8 (a record written one code per character).
-QString PathOfByteText(const QString& byteText);
+// The reverse, for one path: the bytes read as UTF-8. Bytes that are not valid UTF-8 are either
+// a name's own bytes or a record written one code per character in the 8-bit code page; they
+// are taken as the name's bytes when `isFile` finds a file by them, else in the code page.
+QString PathOfByteText(const QString& byteText, const std::function<bool(const QString&)>& isFile);
 
 }  // namespace vantrel

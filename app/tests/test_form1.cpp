@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -6,6 +7,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QSettings>
 #include <QSlider>
 #include <QTest>
 #include <QTreeWidget>
@@ -13,10 +16,12 @@
 #include "app/progress_bar.h"
 #include "app/tests/form1_controls.h"
 #include "app/tests/form1_harness.h"
+#include "app/window_place.h"
 #include "common/app_title.h"
 #include "common/config.h"
 #include "common/error_report.h"
 #include "common/tests/temporary_home.h"
+#include "filelist/file_list.h"
 
 using namespace vantrel;
 using vantrel::testing::Controls;
@@ -214,6 +219,55 @@ class TestForm1 : public QObject {
         QCOMPARE(h.Stored("Text1").toString(), QString("a"));
     }
 
+    // A store that cannot be written (a file stands where its folder should be) is told once
+    // per program run: by the start-up when its record of the samples fails, else by the first
+    // change event that fails. Typing, the slider and the options then go on without a box,
+    // and the controls keep what the user set.
+    void anUnwritableStoreIsToldOncePerRun_data() {
+        QTest::addColumn<bool>("fromTheStart");  // otherwise it fails after the start-up
+        QTest::addColumn<QString>("toldBy");
+        QTest::addColumn<int>("step");
+        QTest::newRow("from the start") << true << "Form_Load" << 108;
+        QTest::newRow("failing later") << false << "Text1_Change" << 100;
+    }
+    void anUnwritableStoreIsToldOncePerRun() {
+        QFETCH(bool, fromTheStart);
+        QFETCH(QString, toldBy);
+        QFETCH(int, step);
+        Form1Harness h;
+        const auto block = [&] {
+            QDir(h.root.path()).rename("settings", "moved");
+            QFile(h.root.filePath("settings")).open(QIODevice::WriteOnly);
+        };
+        if (fromTheStart) {
+            block();
+        }
+        Form1& form = h.Load();
+        if (!fromTheStart) {
+            block();
+        }
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        Controls(form).Text1->clear();
+        Controls(form).Text1->setFocus();
+        QTest::keyClicks(Controls(form).Text1, "/photos/out");
+        QTest::keyClick(Controls(form).Slider1, Qt::Key_Right);
+        QTest::keyClick(Controls(form).Slider1, Qt::Key_PageUp);
+        Controls(form).Option2->click();
+        Controls(form).Option1->click();
+
+        QCOMPARE(Controls(form).Text1->text(), QString("/photos/out"));
+        QCOMPARE(Controls(form).Slider1->value(), 91);
+        QVERIFY(Controls(form).Option1->isChecked());
+        const auto reports = h.prompts.Records();
+        QCOMPARE(reports.size(), 1);
+        const QString store = h.root.filePath("settings/Wrenfold/Wrenfold.ini");
+        QCOMPARE(reports[0].text,
+                 ErrorReportText(QString("The settings could not be saved (%1).").arg(store),
+                                 "in Vantrel2021/08/31.Form1." + toldBy + " ", step,
+                                 config::kSupportAddress));
+    }
+
     void browseForOutputFolder_data() {
         QTest::addColumn<QString>("picked");
         QTest::addColumn<QString>("shown");
@@ -297,6 +351,17 @@ class TestForm1 : public QObject {
         QCOMPARE(form.MousePointer(), pointer::kCustom);
         QTest::mouseMove(Controls(form).Frame2, QPoint(300, 5));
         QCOMPARE(form.MousePointer(), pointer::kDefault);
+        // With its frame disabled the browse button takes no click: no hand over it.
+        Controls(form).Option2->click();
+        QVERIFY(!Controls(form).PushButton9->isEnabled());
+        QTest::mouseMove(Controls(form).PushButton1, QPoint(10, 10));
+        QCOMPARE(form.MousePointer(), pointer::kCustom);
+        QTest::mouseMove(Controls(form).PushButton9, QPoint(3, 3));
+        QCOMPARE(form.MousePointer(), pointer::kDefault);
+        QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);
+        Controls(form).Option1->click();
+        QTest::mouseMove(Controls(form).PushButton9, QPoint(4, 4));
+        QCOMPARE(form.MousePointer(), pointer::kCustom);
 
         // While busy nothing overwrites the hourglass.
         form.SetMousePointer(pointer::kHourglass);
@@ -345,6 +410,83 @@ class TestForm1 : public QObject {
         Form1Harness plain;
         QCOMPARE(plain.Load().palette().color(QPalette::Window), QColor(Qt::white));
         QVERIFY(plain.form->styleSheet().isEmpty());
+    }
+
+    // The window brings its own light palette: under a dark desktop palette it looks exactly
+    // as under a light one, in each state of its option buttons, the disabled folder box and a
+    // selected row.
+    void looksTheSameUnderADarkDesktopPalette() {
+        const QPalette desktop = QApplication::palette();
+        QPalette dark;
+        for (const auto role : {QPalette::Window, QPalette::Base, QPalette::Button,
+                                QPalette::AlternateBase, QPalette::ToolTipBase}) {
+            dark.setColor(role, QColor(0x30, 0x30, 0x32));
+        }
+        for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
+                                QPalette::ToolTipText, QPalette::BrightText}) {
+            dark.setColor(role, QColor(0xf0, 0xf0, 0xf0));
+        }
+        dark.setColor(QPalette::Highlight, QColor(0x12, 0x60, 0x8a));
+        const auto render = [](const QPalette& palette) -> QList<QImage> {
+            QApplication::setPalette(palette);
+            Form1Harness h;
+            Form1& form = h.Load();
+            Controls(form).Text1->setText("/out/");
+            AddListRow(Controls(form).ListView1, "/pictures/a.jxr");
+            AddListRow(Controls(form).ListView1, "/pictures/b.jxr");
+            Controls(form).ListView1->setCurrentItem(Controls(form).ListView1->topLevelItem(1));
+            form.show();
+            if (!QTest::qWaitForWindowExposed(&form)) {
+                return {};
+            }
+            Controls(form).Text1->setFocus();
+            QList<QImage> states{form.grab().toImage()};
+            Controls(form).Option2->click();
+            states << form.grab().toImage();
+            return states;
+        };
+        const QList<QImage> underDark = render(dark);
+        const QList<QImage> underLight = render(desktop);
+        QApplication::setPalette(desktop);
+        QCOMPARE(underDark.size(), 2);
+        QCOMPARE(underDark, underLight);
+        QCOMPARE(underDark[0].pixelColor(2, 2), QColor(Qt::white));
+    }
+
+    // The frame is centred on the available area where it fits; a frame taller or wider than
+    // the area (the window at a large scale factor) keeps its title bar on it.
+    void theFrameStaysOnTheAvailableArea_data() {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QSize>("frame");
+        QTest::addColumn<QPoint>("position");
+        QTest::newRow("fits") << QRect(0, 0, 1280, 1024) << QSize(538, 562) << QPoint(371, 231);
+        QTest::newRow("below a panel")
+            << QRect(0, 30, 1280, 994) << QSize(538, 562) << QPoint(371, 246);
+        QTest::newRow("twice the scale: too tall")
+            << QRect(0, 0, 640, 512) << QSize(538, 562) << QPoint(51, 0);
+        QTest::newRow("too tall, below a panel")
+            << QRect(0, 15, 640, 497) << QSize(538, 562) << QPoint(51, 15);
+        QTest::newRow("too wide and too tall on a second screen")
+            << QRect(1280, 0, 400, 300) << QSize(538, 562) << QPoint(1280, 0);
+    }
+    void theFrameStaysOnTheAvailableArea() {
+        QFETCH(QRect, available);
+        QFETCH(QSize, frame);
+        QFETCH(QPoint, position);
+        QCOMPARE(FramePositionOn(available, frame), position);
+    }
+
+    // Run again at twice the scale (see CMakeLists.txt), where the window does not fit.
+    void theShownWindowsTitleBarIsOnTheScreen() {
+        Form1Harness h;
+        Form1& form = h.Load();
+        form.ShowCentred();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QRect available = form.screen()->availableGeometry();
+        const QMargins margins = ExpectedFrameMargins(form);
+        QVERIFY(margins.top() > 0);
+        QVERIFY2(form.geometry().top() - margins.top() >= available.top(),
+                 qPrintable(QString::number(form.geometry().top())));
     }
 
     void closingTheWindowEndsTheProgram() {

@@ -495,6 +495,24 @@ class TestIntakeRoutes : public QObject {
             QStringList{program + QString::fromUtf16(u"/Samples/\u0444\u043E\u0442\u043E.jxr")});
     }
 
+    // A sample whose name is not UTF-8 is recorded and loaded with its own bytes.
+    void aSampleNamedInBytesThatAreNotUtf8IsOffered() {
+        Form1Harness h;
+        const QByteArray samples = h.programFolder().toUtf8() + "/Samples";
+        QDir().mkpath(QString::fromUtf8(samples));
+        const QByteArray name = samples + "/caf\xe9.jxr";
+        const int fd = ::open(name.constData(), O_CREAT | O_WRONLY, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        Form1& f = h.Load();
+        QCOMPARE(RecordedSamplePaths(), QStringList{DecodeFileName(name)});
+        f.PushButton7_Click();
+        const QStringList rows = ListRows(Controls(f).ListView1);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(EncodeFileName(rows[0]), name);
+        ::unlink(name.constData());
+    }
+
     void aRecordOfOneCodePerCharacterStillLoads() {
         Form1Harness h;
         const QString program = h.root.filePath(QString::fromUtf16(u"M\u00FCller"));

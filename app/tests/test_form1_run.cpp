@@ -18,12 +18,14 @@
 #include "convert/result_summary.h"
 #include "convert/tests/conversion_fixture.h"
 #include "filelist/file_list.h"
+#include "filelist/tests/list_rows.h"
 
 using namespace vantrel;
 using vantrel::testing::BarState;
 using vantrel::testing::Controls;
 using vantrel::testing::ConversionFolders;
 using vantrel::testing::Form1Harness;
+using vantrel::testing::ListRows;
 using vantrel::testing::RunObserver;
 using Kind = ScriptedPrompts::Kind;
 
@@ -248,6 +250,95 @@ class TestConversionRun : public QObject {
                                        {67, "Processing: second.jxr"}};
         QCOMPARE(observer.states, expected);
         QCOMPARE(Controls(form).ListView1->topLevelItemCount(), 3);
+        VerifyIdleAfterRun(form, folders);
+    }
+
+    // Two converters at once: while the first row converts and the second is started ahead,
+    // the last row is dragged up to the second place. Every row is converted once, in the
+    // order the list shows when the run reaches it, and the summary has nothing to tell.
+    void aRowDraggedDuringARunWithTwoConvertersIsConvertedOnce() {
+        qputenv("VANTREL_JOBS", "2");
+        const auto unset = qScopeGuard([] { qunsetenv("VANTREL_JOBS"); });
+        ConversionFolders folders;
+        const QStringList sources{
+            folders.Source("wpf-samples__tulipfarm.wdp", "big1.wdp"),
+            folders.Source("kimageformats__read__orientation6.jxr", "big2.jxr"),
+            folders.Source("imagecodecs__rgba32.jxr", "big3.jxr"),
+            folders.Source("hdrimageviewer__Jxr_HdrRuler.jxr", "big4.jxr"),
+            folders.Source("imagecodecs-samples__gray_u1.jxr", "big5.jxr")};
+        Form1Harness h;
+        QFile::copy(QStringLiteral(VANTREL_BIN_DIR "/drag.ico"), h.programFolder() + "/drag.ico");
+        Form1& form = h.Load();
+        ChooseOutput(form, false, folders.out(), 85);
+        for (const QString& s : sources) {
+            AddRow(form, s);
+        }
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTreeWidget* list = Controls(form).ListView1;
+        const auto centre = [list](int row) {
+            return list->visualItemRect(list->topLevelItem(row)).center();
+        };
+        h.prompts.Clear();
+        RunObserver observer(form, folders.temp());
+        QStringList whileConverting;
+        observer.WhileConverting("big1.wdp", [&] {
+            QWidget* vp = list->viewport();
+            QTest::mousePress(vp, Qt::LeftButton, {}, centre(4));
+            for (int row = 3; row >= 1; --row) {
+                QTest::mouseMove(vp, centre(row));
+            }
+            QTest::mouseRelease(vp, Qt::LeftButton, {}, centre(1));
+            whileConverting = ListRows(list);
+        });
+
+        Controls(form).PushButton2->click();
+
+        const QStringList moved{sources[0], sources[4], sources[1], sources[2], sources[3]};
+        QCOMPARE(whileConverting, moved);
+        QCOMPARE(MessageTexts(h.prompts), QStringList{"Done."});
+        for (const QString& source : sources) {
+            const QString base = QFileInfo(source).completeBaseName();
+            QCOMPARE(ConversionFolders::Read(folders.out() + "/" + base + ".jpg"),
+                     folders.Reference(source, 85));
+        }
+        const QList<BarState> expected{{20, "Processing: big1.wdp"},
+                                       {40, "Processing: big5.jxr"},
+                                       {60, "Processing: big2.jxr"},
+                                       {80, "Processing: big3.jxr"},
+                                       {100, "Processing: big4.jxr"}};
+        QCOMPARE(observer.states, expected);
+        VerifyIdleAfterRun(form, folders);
+    }
+
+    // A row held back because the row before it writes the same output reads the options
+    // when its converter starts: here another folder and quality, chosen while it waited, so
+    // it is converted there instead of failing on the output the first one wrote.
+    void aHeldRowStartsWithTheOptionsOfItsStart() {
+        qputenv("VANTREL_JOBS", "2");
+        const auto unset = qScopeGuard([] { qunsetenv("VANTREL_JOBS"); });
+        ConversionFolders folders;
+        const QString first = folders.Source("wpf-samples__tulipfarm.wdp", "a.wdp");
+        const QString held = folders.Source("imagecodecs__rgba32.jxr", "a.jxr");
+        const QString other = folders.root.filePath("other");
+        QVERIFY(QDir().mkpath(other));
+        Form1Harness h;
+        Form1& form = h.Load();
+        ChooseOutput(form, false, folders.out(), 85);
+        AddRow(form, first);
+        AddRow(form, held);
+        h.prompts.Clear();
+        RunObserver observer(form, folders.temp());
+        observer.WhileConverting("a.wdp", [&] {
+            Controls(form).Text1->setText(other);
+            Controls(form).Slider1->setValue(30);
+        });
+
+        Controls(form).PushButton2->click();
+
+        QCOMPARE(MessageTexts(h.prompts), QStringList{"Done."});
+        QCOMPARE(ConversionFolders::Read(folders.out() + "/a.jpg"), folders.Reference(first, 85));
+        QCOMPARE(ConversionFolders::Read(other + "/a.jpg"), folders.Reference(held, 30));
         VerifyIdleAfterRun(form, folders);
     }
 

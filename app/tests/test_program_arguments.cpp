@@ -52,6 +52,28 @@ class TestProgramArguments : public QObject {
         QCOMPARE(ParseProgramArguments({"-z", "--also"}).error, QString("unknown option \"-z\""));
     }
 
+    // What is left for our own parsing before Qt has taken its options out.
+    void toolkitOptionsAreLeftToTheToolkit_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("options with a value")
+            << QStringList{"-platform", "offscreen", "a.jxr", "--style", "fusion"}
+            << QStringList{"a.jxr"};
+        QTest::newRow("switches and name=value")
+            << QStringList{"-reverse", "-stylesheet=x.qss", "--widgetcount", "b.jxr"}
+            << QStringList{"b.jxr"};
+        QTest::newRow("ours and unknown ones stay")
+            << QStringList{"--bogus", "--help", "-platformx"}
+            << QStringList{"--bogus", "--help", "-platformx"};
+        QTest::newRow("nothing after --")
+            << QStringList{"--", "-platform", "p"} << QStringList{"--", "-platform", "p"};
+    }
+    void toolkitOptionsAreLeftToTheToolkit() {
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, left);
+        QCOMPARE(WithoutToolkitOptions(args), left);
+    }
+
     void relativePathsJoinTheCurrentFolder_data() {
         QTest::addColumn<QString>("given");
         QTest::addColumn<QString>("expected");

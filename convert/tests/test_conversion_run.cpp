@@ -118,10 +118,10 @@ class TestConversionRun : public QObject {
                  qPrintable(done));
     }
 
-    // With converters running ahead, a file is converted, shown and summed up as it was read
-    // when its converter started: the quality changed and two rows swapped mid-run apply only
-    // to files started after that.
-    void eachFileIsConvertedAsReadWhenItStarted() {
+    // With converters running ahead, a file is converted as it reads when its converter starts,
+    // and every row once: the quality changed and a row moved up mid-run apply to each file
+    // started after that, and the run meets the rows in their new order.
+    void eachRowIsConvertedOnceAsReadWhenItStarts() {
         ConvertersAtOnceSetting atOnce(2);
         ConversionFolders folders;
         FakeRunWindow window;
@@ -132,12 +132,12 @@ class TestConversionRun : public QObject {
                        folders.Source("kimageformats__read__orientation6.jxr", "r4.jxr"),
                        folders.Source("hdrimageviewer__Jxr_HdrRuler.jxr", "r5.jxr")};
         const QStringList before = window.rows;
-        qsizetype readBeforeChange = -1;
+        qsizetype startedBeforeChange = -1;
         window.onShown = [&](const QString& name) {
             if (name == "r2.jxr") {
-                readBeforeChange = window.rowReads.size();
+                startedBeforeChange = window.qualitiesRead.size();
                 window.quality = 30;
-                window.rows.swapItemsAt(3, 4);
+                window.rows.move(4, 2);  // the last row up to the third place
             }
         };
         ScriptedPrompts prompts;
@@ -145,36 +145,28 @@ class TestConversionRun : public QObject {
 
         run.Run(window, prompts);
 
-        QCOMPARE(window.rowReads.size(), 5);
-        QCOMPARE(window.qualitiesRead.size(), 5);
-        QVERIFY(readBeforeChange >= 2);
+        const QStringList after{before[0], before[1], before[4], before[2], before[3]};
+        QCOMPARE(window.rows, after);
         QStringList names;
-        QStringList converted;
-        QString repeated;
-        for (int k = 0; k < 5; ++k) {
-            const QString source = window.rowReads[k];
-            QCOMPARE(source, (k < readBeforeChange ? before : window.rows)[k]);
-            QCOMPARE(window.qualitiesRead[k], k < readBeforeChange ? 85 : 30);
-            if (names.isEmpty() || names.last() != QFileInfo(source).fileName()) {
-                names << QFileInfo(source).fileName();  // the same name twice reads as one
-            }
-            if (converted.contains(source)) {
-                repeated = QFileInfo(source).fileName();  // read twice around the swap
-                continue;
-            }
-            converted << source;
-            const QString output =
-                folders.out() + "/" + QFileInfo(source).completeBaseName() + ".jpg";
-            QCOMPARE(ConversionFolders::Read(output),
-                     folders.Reference(source, window.qualitiesRead[k]));
+        for (const QString& source : after) {
+            names << QFileInfo(source).fileName();
         }
         QCOMPARE(window.shown, names);
         QCOMPARE(prompts.Records().size(), 1);
-        const QString done = prompts.Records()[0].text;
-        QVERIFY2(repeated.isEmpty()
-                     ? done == "Done."
-                     : done.startsWith("Done.\r\r1 of 5 files were not converted:\r" + repeated),
-                 qPrintable(done));
+        QCOMPARE(prompts.Records()[0].text, QString("Done."));
+        QCOMPARE(window.qualitiesRead.size(), 5);  // each file's options, read at its start
+        QVERIFY(startedBeforeChange >= 2);
+        int atTheOldQuality = 0;
+        for (const QString& source : before) {
+            const QByteArray output = ConversionFolders::Read(
+                folders.out() + "/" + QFileInfo(source).completeBaseName() + ".jpg");
+            if (output == folders.Reference(source, 85)) {
+                ++atTheOldQuality;
+            } else {
+                QCOMPARE(output, folders.Reference(source, 30));
+            }
+        }
+        QCOMPARE(atTheOldQuality, startedBeforeChange);
         QCOMPARE(folders.TempEntries(), QStringList());
     }
 

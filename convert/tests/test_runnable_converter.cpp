@@ -1,5 +1,7 @@
 // Where the run's converter runs from when the temporary folder does not let it run.
 #include <QTest>
+#include <cerrno>
+#include <system_error>
 
 #include "base/app_error.h"
 #include "convert/carried_converter.h"
@@ -104,6 +106,42 @@ class TestRunnableConverter : public QObject {
         QVERIFY2(lines[3].startsWith(folders.cache() + ": "), qPrintable(lines[3]));
         QCOMPARE(lines[4], folders.src() + ": No such file or directory");
         converter.Remove();
+        copy.Remove();
+    }
+
+    // When the cache folder cannot be made, the message says why that folder failed, not that
+    // the copy then found no folder.
+    void aCacheFolderThatCannotBeMadeTellsItsOwnReason_data() {
+        QTest::addColumn<QString>("in");  // what stands in the cache folder's place
+        QTest::addColumn<int>("error");
+        QTest::newRow("a file above it") << "file above" << ENOTDIR;
+        QTest::newRow("a file") << "file" << ENOTDIR;
+        // The folder it leads to is missing: the copy alone would say so.
+        QTest::newRow("a link to nowhere") << "link" << EEXIST;
+    }
+    void aCacheFolderThatCannotBeMadeTellsItsOwnReason() {
+        QFETCH(QString, in);
+        QFETCH(int, error);
+        ConversionFolders folders;
+        QString home = folders.root.filePath("cache");
+        QDir().mkpath(home);
+        if (in == "file above") {
+            home = folders.root.filePath("file");
+            QFile(home).open(QIODevice::WriteOnly);
+            qputenv("XDG_CACHE_HOME", home.toLocal8Bit());
+        } else if (in == "file") {
+            QFile(home + "/vantrel").open(QIODevice::WriteOnly);
+        } else {
+            QVERIFY(QFile::link(folders.root.filePath("gone/vantrel"), home + "/vantrel"));
+        }
+        ConverterCopy copy;
+        copy.Provide(kNotAProgram);
+        RunnableConverter converter;
+        converter.Find(copy, LoadCarriedConverter(), folders.src());
+        const QStringList lines = converter.Refusal().split('\r');
+        QCOMPARE(
+            lines.value(3),
+            home + "/vantrel: " + QString::fromStdString(std::generic_category().message(error)));
         copy.Remove();
     }
 

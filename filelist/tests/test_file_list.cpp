@@ -1,10 +1,12 @@
 // The file list on a bare list control: no window around it.
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTreeWidget>
 
 #include "filelist/file_list.h"
 #include "filelist/list_commands.h"
 #include "filelist/row_carry.h"
+#include "filelist/row_display.h"
 #include "filelist/tests/list_rows.h"
 #include "platform/pointer_position.h"
 #include "platform/scripted_prompts.h"
@@ -35,6 +37,32 @@ class TestFileList : public QObject {
     Q_OBJECT
 
   private slots:
+    // A row is drawn as the visible form of its own text, the same the summary shows: the
+    // list's text stays exact.
+    void rowsAreShownWithTheirControlCharactersVisible_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("line feed") << "/p/a\nb.jxr"
+                                   << "/p/a\\nb.jxr";
+        QTest::newRow("carriage return and tab") << "/p/a\r\tb.jxr"
+                                                 << "/p/a\\r\\tb.jxr";
+        QTest::newRow("a byte that is not UTF-8") << QString("/p/caf") + QChar(0xDCE9) + ".jxr"
+                                                  << "/p/caf\\xE9.jxr";
+        QTest::newRow("plain") << "/p/a.jxr"
+                               << "/p/a.jxr";
+    }
+    void rowsAreShownWithTheirControlCharactersVisible() {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        BareList l({text});
+        ShowRowTextsVisibly(&l.list);
+        const QModelIndex row = l.list.model()->index(0, 0);
+        const auto* delegate = qobject_cast<QStyledItemDelegate*>(l.list.itemDelegate());
+        QVERIFY(delegate != nullptr);
+        QCOMPARE(delegate->displayText(row.data(), QLocale()), shown);
+        QCOMPARE(ListRows(&l.list), QStringList{text});
+    }
+
     void removalAndClearingWaitWhileBusy() {
         BareList l({"a", "b", "c"});
         ScriptedPrompts prompts;

@@ -136,38 +136,34 @@ class TestFolderWalk : public QObject {
         QCOMPARE(Walk(tree, fs, prompts), QStringList{tree.Entry()} + tree.Entries({"A"}));
     }
 
-    void oddNamesAreNotWalked_data() {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("walked");
-        QTest::newRow("en dash, code 150") << QString::fromUtf16(u"a\u2013b") << false;
-        QTest::newRow("euro sign, code 128") << QString::fromUtf16(u"\u20AC") << false;
-        QTest::newRow("control character") << QString::fromUtf16(u"a\u0001") << false;
-        QTest::newRow("delete, code 127") << QString::fromUtf16(u"a\u007F") << false;
-        QTest::newRow("not in the code page") << QString::fromUtf16(u"\u0416") << false;
-        QTest::newRow("question mark") << QString("what?") << false;
-        QTest::newRow("accented letter, code 233") << QString::fromUtf16(u"caf\u00E9") << true;
-        QTest::newRow("code 160") << QString::fromUtf16(u"a\u00A0b") << true;
-        QTest::newRow("blanks and dots") << QString("a b.c") << true;
+    // Every folder that can be opened is walked, with everything below it, whatever its name
+    // holds: other scripts, typographic marks, control characters, bytes that are not UTF-8.
+    void foldersOfAnyNameAreWalked_data() {
+        QTest::addColumn<QByteArray>("name");  // as the system stores it
+        QTest::newRow("Cyrillic") << QString::fromUtf16(u"Фото").toUtf8();
+        QTest::newRow("Chinese") << QString::fromUtf16(u"写真").toUtf8();
+        QTest::newRow("typographic apostrophe") << QString::fromUtf16(u"Mike’s photos").toUtf8();
+        QTest::newRow("en dash") << QString::fromUtf16(u"2024 – summer").toUtf8();
+        QTest::newRow("control character") << QByteArray("a\x01");
+        QTest::newRow("delete") << QByteArray("a\x7f");
+        QTest::newRow("question mark") << QByteArray("what?");
+        QTest::newRow("a byte that is not UTF-8") << QByteArray("caf\xe9");
+        QTest::newRow("blanks and dots") << QByteArray("a b.c");
     }
-
-    void oddNamesAreNotWalked() {
-        QFETCH(QString, name);
-        QFETCH(bool, walked);
+    void foldersOfAnyNameAreWalked() {
+        QFETCH(QByteArray, name);
         Tree tree{"A"};
-        QVERIFY(QDir().mkpath(tree.Path(name + "/below")));
+        const QByteArray below = tree.Path().toUtf8() + "/" + name + "/below";
+        QVERIFY(std::filesystem::create_directories(below.toStdString()));
         FileSystemDouble fs;
         ScriptedPrompts prompts;
+        const QString folder = tree.Entry(DecodeFileName(name));
         const QStringList folders = Walk(tree, fs, prompts);
-        QCOMPARE(folders.contains(tree.Entry(name)), walked);
-        QCOMPARE(folders.contains(tree.Entry(name + "/below")), walked);
+        QCOMPARE(folders.size(), 4);
         QVERIFY(folders.contains(tree.Entry("A")));
-    }
-
-    void hasOddCharsOnEmptyName() { QVERIFY(!HasOddChars(QString())); }
-
-    void bytesThatAreNotUtf8CountByTheirCode() {
-        QVERIFY(!HasOddChars(DecodeFileName("caf\xe9")));  // code 233
-        QVERIFY(HasOddChars(DecodeFileName("a\x96")));     // code 150
+        QVERIFY(folders.contains(folder));
+        QCOMPARE(folders.last(), folder + "below/");
+        std::filesystem::remove_all(tree.Path().toUtf8().toStdString() + "/" + name.toStdString());
     }
 
     void refusedListingsAreDroppedSilently_data() {
@@ -211,25 +207,25 @@ class TestFolderWalk : public QObject {
         QVERIFY(Walk(tree, fs, prompts).isEmpty());
     }
 
-    void missingAndOverlongFoldersAreLeftOut() {
+    // Paths far beyond 260 characters are walked to the bottom; a folder that is not there is
+    // passed over and left in the list.
+    void longPathsAreWalkedAndMissingFoldersPassedOver() {
         Tree tree{};
-        // Nested folders whose paths cross the 260-character limit somewhere down.
         const QString segment(40, QLatin1Char('d'));
         QString relative = segment;
-        for (int i = 0; i < 6; ++i) {
+        QStringList expected{tree.Entry(), tree.Entry("missing")};
+        for (int i = 0; i < 12; ++i) {
             QVERIFY(QDir().mkpath(tree.Path(relative)));
+            expected << tree.Entry(relative);
             relative += "/" + segment;
         }
         FileSystemDouble fs;
         ScriptedPrompts prompts;
         QStringList folders{tree.Entry(), tree.Entry("missing")};
         GetSubDirectories2016(folders, true, prompts, fs);
-        QVERIFY(folders.size() >= 2);
-        QCOMPARE(folders.mid(0, 2), QStringList({tree.Entry(), tree.Entry("missing")}));
-        for (const QString& f : folders.mid(2)) {
-            QVERIFY2(f.size() < 260, qPrintable(f));
-        }
-        QCOMPARE(folders.last().size() + segment.size() + 1 >= 260, true);
+        QCOMPARE(folders, expected);
+        QVERIFY(folders.last().size() > 400);
+        QVERIFY(prompts.Records().isEmpty());
     }
 
     void otherFailuresAreReportedAndTheWalkGoesOn() {

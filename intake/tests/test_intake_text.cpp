@@ -3,6 +3,7 @@
 #include "intake/ansi_code.h"
 #include "intake/file_dialog_text.h"
 #include "intake/scrambler.h"
+#include "platform/file_names.h"
 
 using namespace vantrel;
 
@@ -105,19 +106,22 @@ class TestIntakeText : public QObject {
         QTest::newRow("other scripts")
             << QString::fromUtf16(u"/home/\u0416\u0435\u043D\u044F/\u5199\u771F/a.jxr");
         QTest::newRow("empty") << QString();
+        QTest::newRow("a name that is not UTF-8") << QString("/opt/Samples/caf") + QChar(0xDCE9);
     }
 
     void pathsSurviveAsBytes() {
         QFETCH(QString, path);
         const QString bytes = ByteTextOf(path);
-        QCOMPARE(bytes.size(), path.toUtf8().size());
-        QCOMPARE(PathOfByteText(UnscrambleText(ScrambleText(bytes, kKey), kKey)), path);
+        QCOMPARE(bytes.size(), EncodeFileName(path).size());
+        const auto isPath = [&](const QString& p) { return p == path; };
+        QCOMPARE(PathOfByteText(UnscrambleText(ScrambleText(bytes, kKey), kKey), isPath), path);
     }
 
     void recordOfOneCodePerCharacterStillReads() {
         // Written one code page character per character: "ü" is the single code 252.
         const QString path = QString::fromUtf16(u"C:\\Programme\\M\u00FCller\\Samples\\a.jxr");
-        QCOMPARE(PathOfByteText(UnscrambleText(ScrambleText(path, kKey), kKey)), path);
+        const auto isFile = [](const QString&) { return false; };  // no file by the bytes
+        QCOMPARE(PathOfByteText(UnscrambleText(ScrambleText(path, kKey), kKey), isFile), path);
     }
 
     void explorerTextAndRows_data() {
