@@ -262,15 +262,25 @@ void convertImage(std::span<const std::uint8_t> data, const ConvertOptions& opti
     convertParsed(data, readContainer(data), options, out);
 }
 
-void convertFile(const std::string& input, const std::string& output,
-                 const ConvertOptions& options) {
+Written convertFile(const std::string& input, const std::string& output,
+                    const ConvertOptions& options, const OutputOptions& outputOptions) {
     const InputFile file(input);
+    // Replacing the source by its own JPEG would lose the picture.
+    const bool outputIsInput =
+        outputOptions.existing == Existing::Replace && file.isSameFile(output);
     // The input is in memory: the sandbox closes before any of its bytes are interpreted, and
     // from here on only the output folder can be written.
     enterSandbox({folderOf(output)});
     // Before the output is looked at: "not JPEG XR" comes before "already exists".
     const ContainerInfo container = readContainer(file.bytes());
-    SafeOutput target(output);
+    if (outputIsInput) {
+        throw ConvertError(ExitCode::OutputExists, "the output file " + output +
+                                                       " is the input file and was left as it is");
+    }
+    SafeOutput target(output, outputOptions.existing);
+    if (outputOptions.keepDate) {
+        target.keepTime(file.modified());
+    }
     ConvertOptions withScratch = options;
     withScratch.scratchFolder = folderOf(output);
     try {
@@ -281,7 +291,7 @@ void convertFile(const std::string& input, const std::string& output,
         }
         throw;
     }
-    target.commit();
+    return target.commit();
 }
 
 }  // namespace vantrel

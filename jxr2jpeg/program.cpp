@@ -6,10 +6,13 @@
 #include <string>
 
 #include "args.h"
+#include "batch.h"
 #include "crash_guard.h"
 #include "error.h"
 #include "message_line.h"
 #include "quiet_stdio.h"
+#include "report_line.h"
+#include "thumbnail.h"
 
 #ifndef VANTREL_VERSION
 #define VANTREL_VERSION "0"
@@ -41,23 +44,31 @@ void writeLine(int fd, const std::string& line) {
     writeText(fd, line + "\n");
 }
 
-int run(const vantrel::Args& args) {
+// The one-file form. With --replace or --keep-both, success is reported on stdout (see
+// helpText) so that the caller learns the name the JPEG got.
+int runOne(const vantrel::Args& args) {
     using vantrel::ExitCode;
+    const std::string& input = args.inputs.front();
     vantrel::QuietStdio quiet;
     // Made before memory can run out, so that saying so needs none.
-    const std::string memoryLine =
-        vantrel::messageLine(args.input, vantrel::kOutOfMemoryMessage) + "\n";
+    const std::string memoryLine = vantrel::messageLine(input, vantrel::kOutOfMemoryMessage) + "\n";
     vantrel::crash_guard::install(
-        vantrel::messageLine(args.input, vantrel::defaultMessage(ExitCode::Damaged)) + "\n",
+        vantrel::messageLine(input, vantrel::defaultMessage(ExitCode::Damaged)) + "\n",
         quiet.messageFd(), memoryLine);
     try {
-        vantrel::convertFile(args.input, args.output, args.convert);
+        const vantrel::Written written = vantrel::convertFile(
+            input, args.output, args.convert, {args.existing, args.keepDate.value_or(false)});
+        if (args.existingChosen) {
+            writeText(quiet.reportFd(), std::string(written.replaced ? vantrel::kReportReplaced
+                                                                     : vantrel::kReportWritten) +
+                                            written.path + "\n");
+        }
         return 0;
     } catch (const vantrel::ConvertError& e) {
         if (std::strcmp(e.what(), vantrel::kOutOfMemoryMessage) == 0) {
             writeText(quiet.messageFd(), memoryLine);
         } else {
-            writeLine(quiet.messageFd(), vantrel::messageLine(args.input, e.what()));
+            writeLine(quiet.messageFd(), vantrel::messageLine(input, e.what()));
         }
         return static_cast<int>(e.code());
     } catch (const std::bad_alloc&) {
@@ -65,7 +76,7 @@ int run(const vantrel::Args& args) {
         return static_cast<int>(ExitCode::TooLarge);
     } catch (const std::exception&) {
         writeLine(quiet.messageFd(),
-                  vantrel::messageLine(args.input, vantrel::defaultMessage(ExitCode::Damaged)));
+                  vantrel::messageLine(input, vantrel::defaultMessage(ExitCode::Damaged)));
         return static_cast<int>(ExitCode::Damaged);
     }
 }
@@ -89,5 +100,11 @@ int vantrel::runProgram(std::span<const std::string_view> list) {
         std::printf("vantrel-convert %s\n", VANTREL_VERSION);
         return 0;
     }
-    return run(args);
+    if (args.thumbnailSize > 0) {
+        return vantrel::runThumbnail(args);
+    }
+    if (vantrel::isOneFile(args)) {
+        return runOne(args);
+    }
+    return vantrel::runBatch(args);
 }
