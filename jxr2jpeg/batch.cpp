@@ -95,7 +95,7 @@ FileResult convertOne(const Args& args, bool keepDate, const std::string& progra
                 r.replaced = prefix == kReportReplaced;
             }
         }
-        r.numbered = r.output != file.output;
+        r.numbered = file.numbered || r.output != file.output;
         return r;
     }
     if (child.signal != 0 || gStopSignal != 0) {

@@ -123,7 +123,7 @@ std::vector<PlannedFile> planFiles(const Args& args) {
     std::set<std::string> seen;
     std::set<std::string> claimed;
     for (const Source& source : sources) {
-        PlannedFile file{source.input, {}, {}, source.failed};
+        PlannedFile file{source.input, {}, false, {}, source.failed};
         if (!file.failed.empty()) {
             plan.push_back(file);
             continue;
@@ -141,6 +141,7 @@ std::vector<PlannedFile> planFiles(const Args& args) {
         file.output = output;
         for (int n = 2; !claimed.insert(identityOf(file.output)).second && n <= kMaxNumbered; ++n) {
             file.output = numberedName(output, n);
+            file.numbered = true;
         }
         plan.push_back(file);
     }
