@@ -13,8 +13,8 @@ struct PlannedFile {
     std::string input;
     std::string output;
     bool numbered = false;  // another source of the run had its JPEG's name first
-    std::string skipped;  // why it is not converted at all (empty: it is)
-    std::string failed;   // why it cannot be (a folder without -r, an unreadable folder)
+    std::string skipped;    // why it is not converted at all (empty: it is)
+    std::string failed;     // why it cannot be (a folder without -r, an unreadable folder)
 };
 
 // In the order given, each folder's files by name. Looks at the file system but changes
