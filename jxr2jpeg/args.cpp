@@ -133,6 +133,12 @@ const std::array kOptions = {
                    static_cast<int>(parsePositive("--memory-budget", v, 0.0F, 1000000.0F));
            },
            true},
+    Option{"--thumbnail", "SIZE",
+           "write a PNG thumbnail of at most SIZE x SIZE pixels to OUTPUT instead of a JPEG "
+           "(replacing OUTPUT), as file managers ask for; one input",
+           [](Args& a, std::string_view v) {
+               a.thumbnailSize = parseCount("--thumbnail", v, 1, 4096);
+           }},
     Option{"--help", "", "show this help and exit",
            [](Args& a, std::string_view) { a.help = true; }},
     Option{"--version", "", "show the version and exit",

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <string>
 
@@ -44,11 +45,9 @@ void writeLine(int fd, const std::string& line) {
     writeText(fd, line + "\n");
 }
 
-// The one-file form. With --replace or --keep-both, success is reported on stdout (see
-// helpText) so that the caller learns the name the JPEG got.
-int runOne(const vantrel::Args& args) {
+// One file's job in this process, with its failure told in the one message line.
+int runGuarded(const std::string& input, const std::function<void(int reportFd)>& job) {
     using vantrel::ExitCode;
-    const std::string& input = args.inputs.front();
     vantrel::QuietStdio quiet;
     // Made before memory can run out, so that saying so needs none.
     const std::string memoryLine = vantrel::messageLine(input, vantrel::kOutOfMemoryMessage) + "\n";
@@ -56,13 +55,7 @@ int runOne(const vantrel::Args& args) {
         vantrel::messageLine(input, vantrel::defaultMessage(ExitCode::Damaged)) + "\n",
         quiet.messageFd(), memoryLine);
     try {
-        const vantrel::Written written = vantrel::convertFile(
-            input, args.output, args.convert, {args.existing, args.keepDate.value_or(false)});
-        if (args.existingChosen) {
-            writeText(quiet.reportFd(), std::string(written.replaced ? vantrel::kReportReplaced
-                                                                     : vantrel::kReportWritten) +
-                                            written.path + "\n");
-        }
+        job(quiet.reportFd());
         return 0;
     } catch (const vantrel::ConvertError& e) {
         if (std::strcmp(e.what(), vantrel::kOutOfMemoryMessage) == 0) {
@@ -79,6 +72,27 @@ int runOne(const vantrel::Args& args) {
                   vantrel::messageLine(input, vantrel::defaultMessage(ExitCode::Damaged)));
         return static_cast<int>(ExitCode::Damaged);
     }
+}
+
+// The one-file form. With --replace or --keep-both, success is reported on stdout (see
+// helpText) so that the caller learns the name the JPEG got.
+int runOne(const vantrel::Args& args) {
+    return runGuarded(args.inputs.front(), [&](int reportFd) {
+        const vantrel::Written written =
+            vantrel::convertFile(args.inputs.front(), args.output, args.convert,
+                                 {args.existing, args.keepDate.value_or(false)});
+        if (args.existingChosen) {
+            writeText(reportFd, std::string(written.replaced ? vantrel::kReportReplaced
+                                                             : vantrel::kReportWritten) +
+                                    written.path + "\n");
+        }
+    });
+}
+
+int runThumbnail(const vantrel::Args& args) {
+    return runGuarded(args.inputs.front(), [&](int) {
+        vantrel::makeThumbnail(args.inputs.front(), args.output, args.thumbnailSize, args.convert);
+    });
 }
 
 }  // namespace
@@ -101,7 +115,7 @@ int vantrel::runProgram(std::span<const std::string_view> list) {
         return 0;
     }
     if (args.thumbnailSize > 0) {
-        return vantrel::runThumbnail(args);
+        return runThumbnail(args);
     }
     if (vantrel::isOneFile(args)) {
         return runOne(args);
