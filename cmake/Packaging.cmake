@@ -50,6 +50,22 @@ License: BSD-2-Clause
  ${jxrlib_license_body}")
 install(FILES ${CMAKE_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vantrel)
 
+# Debian's changelog, compressed as Debian compresses it: no name and no time stamp in the
+# header, so the same text gives the same bytes.
+if(UNIX AND NOT APPLE AND NOT CMAKE_CROSSCOMPILING)
+  configure_file(${PROJECT_SOURCE_DIR}/resources/debian/changelog.in ${CMAKE_BINARY_DIR}/changelog @ONLY)
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/changelog.gz
+    COMMAND Python3::Interpreter -c
+            "import gzip,sys; open(sys.argv[2],'wb').write(gzip.compress(open(sys.argv[1],'rb').read(),9,mtime=0))"
+            ${CMAKE_BINARY_DIR}/changelog ${CMAKE_BINARY_DIR}/changelog.gz
+    DEPENDS ${CMAKE_BINARY_DIR}/changelog
+    COMMENT "Compressing the Debian changelog"
+    VERBATIM)
+  add_custom_target(vantrel_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/changelog.gz)
+  install(FILES ${CMAKE_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vantrel)
+endif()
+
 # cpack -G DEB in the build folder makes vantrel_<version>_<arch>.deb.
 set(CPACK_PACKAGE_NAME vantrel)
 set(CPACK_PACKAGE_VENDOR "the Vantrel developers")

@@ -20,6 +20,7 @@
 #include "orientation.h"
 #include "oriented_picture.h"
 #include "pixels.h"
+#include "row_converter.h"
 #include "safe_output.h"
 #include "sandbox.h"
 #include "tone_map.h"
@@ -40,66 +41,6 @@ std::optional<RowLayout> directLayout(const PixelFormat& f) {
     }
     return std::nullopt;
 }
-
-// 32bppRGB101010 is BT.2100 PQ when the profile says so, as in console captures; without
-// such a profile the bits hold plain sRGB-coded values, as in the format's conformance files.
-PixelFormat effectiveFormat(PixelFormat format, std::span<const std::uint8_t> icc) {
-    if (format.kind == SampleKind::Rgb101010 && !describesPq(icc)) {
-        format.kind = SampleKind::Rgb101010Plain;
-    }
-    return format;
-}
-
-// Converts one decoded row to 8-bit RGB.
-class RowConverter {
-  public:
-    RowConverter(const PixelFormat& format, const RowDecodeOptions& decode, const HdrLevels& hdr,
-                 std::uint32_t width, GainMapBuilder* gainMap)
-        : format_(format),
-          decode_(decode),
-          whiteScale_(hdr.whiteScale),
-          toneMapper_(hdr.peak),
-          gainMap_(gainMap),
-          rgba_(4 * static_cast<std::size_t>(width)) {}
-
-    void convert(const std::uint8_t* src, std::uint32_t width, std::uint32_t y, std::uint8_t* rgb) {
-        if (format_.kind == SampleKind::U8 && format_.model == ColorModel::Gray) {
-            for (std::uint32_t x = 0; x < width; ++x) {
-                rgb[3 * x] = rgb[3 * x + 1] = rgb[3 * x + 2] = src[x];
-            }
-            return;
-        }
-        decodeRow(format_, decode_, src, width, rgba_.data());
-        if (whiteScale_ != 1.0F) {
-            for (std::size_t i = 0; i < rgba_.size(); i += 4) {
-                rgba_[i] *= whiteScale_;
-                rgba_[i + 1] *= whiteScale_;
-                rgba_[i + 2] *= whiteScale_;
-            }
-        }
-        // Straight 8/16-bit alpha is composited on the coded values, as Windows shows it;
-        // linear (HDR) content is composited in linear light.
-        if (format_.alpha) {
-            compositeOverWhite(rgba_.data(), width, format_.premultiplied);
-        }
-        if (format_.linear()) {
-            toneMapper_.mapRow(rgba_.data(), width, y, rgb);
-            if (gainMap_ != nullptr) {
-                gainMap_->addRow(rgba_.data(), rgb, y);
-            }
-        } else {
-            quantizeCoded(rgba_.data(), width, rgb);
-        }
-    }
-
-  private:
-    PixelFormat format_;
-    RowDecodeOptions decode_;
-    float whiteScale_;
-    ToneMapper toneMapper_;
-    GainMapBuilder* gainMap_;
-    std::vector<float> rgba_;
-};
 
 void convertParsed(std::span<const std::uint8_t> data, const ContainerInfo& container,
                    const ConvertOptions& options, std::FILE* out) {
@@ -262,15 +203,25 @@ void convertImage(std::span<const std::uint8_t> data, const ConvertOptions& opti
     convertParsed(data, readContainer(data), options, out);
 }
 
-void convertFile(const std::string& input, const std::string& output,
-                 const ConvertOptions& options) {
+Written convertFile(const std::string& input, const std::string& output,
+                    const ConvertOptions& options, const OutputOptions& outputOptions) {
     const InputFile file(input);
+    // Replacing the source by its own JPEG would lose the picture.
+    const bool outputIsInput =
+        outputOptions.existing == Existing::Replace && file.isSameFile(output);
     // The input is in memory: the sandbox closes before any of its bytes are interpreted, and
     // from here on only the output folder can be written.
     enterSandbox({folderOf(output)});
     // Before the output is looked at: "not JPEG XR" comes before "already exists".
     const ContainerInfo container = readContainer(file.bytes());
-    SafeOutput target(output);
+    if (outputIsInput) {
+        throw ConvertError(ExitCode::OutputExists, "the output file " + output +
+                                                       " is the input file and was left as it is");
+    }
+    SafeOutput target(output, outputOptions.existing);
+    if (outputOptions.keepDate) {
+        target.keepTime(file.modified());
+    }
     ConvertOptions withScratch = options;
     withScratch.scratchFolder = folderOf(output);
     try {
@@ -281,7 +232,7 @@ void convertFile(const std::string& input, const std::string& output,
         }
         throw;
     }
-    target.commit();
+    return target.commit();
 }
 
 }  // namespace vantrel

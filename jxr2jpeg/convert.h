@@ -7,6 +7,7 @@
 #include <string>
 
 #include "converter_defaults.h"
+#include "safe_output.h"
 
 namespace vantrel {
 
@@ -27,10 +28,16 @@ struct ConvertOptions {
 void convertImage(std::span<const std::uint8_t> data, const ConvertOptions& options,
                   std::FILE* out);
 
-// The whole job for one file with the never-replace, never-partial output rules. Once the
-// input is read, the process enters the sandbox (see sandbox.h) for good: call it in a process
-// of its own, with a single thread.
-void convertFile(const std::string& input, const std::string& output,
-                 const ConvertOptions& options);
+// What to do with the output file beyond writing it.
+struct OutputOptions {
+    Existing existing = Existing::Refuse;
+    bool keepDate = false;  // the JPEG gets the source's modification time
+};
+
+// The whole job for one file with the never-partial output rules. Once the input is read, the
+// process enters the sandbox (see sandbox.h) for good: call it in a process of its own, with a
+// single thread.
+Written convertFile(const std::string& input, const std::string& output,
+                    const ConvertOptions& options, const OutputOptions& outputOptions = {});
 
 }  // namespace vantrel

@@ -33,6 +33,9 @@ InputFile::InputFile(const std::string& path) {
         throw ConvertError(ExitCode::InputUnreadable, "this is not a regular file");
     }
     size_ = static_cast<std::size_t>(st.st_size);
+    modified_ = {st.st_mtim.tv_sec, static_cast<std::uint32_t>(st.st_mtim.tv_nsec)};
+    device_ = st.st_dev;
+    file_ = st.st_ino;
     if (size_ > 0) {
         void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
         if (p == MAP_FAILED) {
@@ -44,6 +47,11 @@ InputFile::InputFile(const std::string& path) {
         mapped_ = true;
     }
     ::close(fd);
+}
+
+bool InputFile::isSameFile(const std::string& path) const {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && st.st_dev == device_ && st.st_ino == file_;
 }
 
 InputFile::~InputFile() {

@@ -32,6 +32,16 @@ InputFile::InputFile(const std::string& path) {
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         throwUnreadable(EISDIR);
     }
+    // FILETIME counts 100 ns steps from 1601.
+    const std::uint64_t ticks = (std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+                                info.ftLastWriteTime.dwLowDateTime;
+    constexpr std::uint64_t k1970 = 116444736000000000ULL;
+    if (ticks > k1970) {
+        const auto since1970 = static_cast<std::int64_t>(ticks - k1970);
+        modified_ = {since1970 / 10000000, static_cast<std::uint32_t>(since1970 % 10000000) * 100};
+    }
+    device_ = info.dwVolumeSerialNumber;
+    file_ = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
     // A device or a pipe could block or never end.
     if (GetFileType(file) != FILE_TYPE_DISK) {
         throw ConvertError(ExitCode::InputUnreadable, "this is not a regular file");
@@ -54,6 +64,19 @@ InputFile::InputFile(const std::string& path) {
         throwUnreadable(errnoOf(GetLastError()));
     }
     mapped_ = true;
+}
+
+bool InputFile::isSameFile(const std::string& path) const {
+    const HANDLE other =
+        CreateFileW(widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (other == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    const HandleClose closeOther{other};
+    BY_HANDLE_FILE_INFORMATION info{};
+    return GetFileInformationByHandle(other, &info) && info.dwVolumeSerialNumber == device_ &&
+           ((std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow) == file_;
 }
 
 InputFile::~InputFile() {

@@ -2,14 +2,18 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <string>
 
 #include "args.h"
+#include "batch.h"
 #include "crash_guard.h"
 #include "error.h"
 #include "message_line.h"
 #include "quiet_stdio.h"
+#include "report_line.h"
+#include "thumbnail.h"
 
 #ifndef VANTREL_VERSION
 #define VANTREL_VERSION "0"
@@ -41,23 +45,23 @@ void writeLine(int fd, const std::string& line) {
     writeText(fd, line + "\n");
 }
 
-int run(const vantrel::Args& args) {
+// One file's job in this process, with its failure told in the one message line.
+int runGuarded(const std::string& input, const std::function<void(int reportFd)>& job) {
     using vantrel::ExitCode;
     vantrel::QuietStdio quiet;
     // Made before memory can run out, so that saying so needs none.
-    const std::string memoryLine =
-        vantrel::messageLine(args.input, vantrel::kOutOfMemoryMessage) + "\n";
+    const std::string memoryLine = vantrel::messageLine(input, vantrel::kOutOfMemoryMessage) + "\n";
     vantrel::crash_guard::install(
-        vantrel::messageLine(args.input, vantrel::defaultMessage(ExitCode::Damaged)) + "\n",
+        vantrel::messageLine(input, vantrel::defaultMessage(ExitCode::Damaged)) + "\n",
         quiet.messageFd(), memoryLine);
     try {
-        vantrel::convertFile(args.input, args.output, args.convert);
+        job(quiet.reportFd());
         return 0;
     } catch (const vantrel::ConvertError& e) {
         if (std::strcmp(e.what(), vantrel::kOutOfMemoryMessage) == 0) {
             writeText(quiet.messageFd(), memoryLine);
         } else {
-            writeLine(quiet.messageFd(), vantrel::messageLine(args.input, e.what()));
+            writeLine(quiet.messageFd(), vantrel::messageLine(input, e.what()));
         }
         return static_cast<int>(e.code());
     } catch (const std::bad_alloc&) {
@@ -65,9 +69,30 @@ int run(const vantrel::Args& args) {
         return static_cast<int>(ExitCode::TooLarge);
     } catch (const std::exception&) {
         writeLine(quiet.messageFd(),
-                  vantrel::messageLine(args.input, vantrel::defaultMessage(ExitCode::Damaged)));
+                  vantrel::messageLine(input, vantrel::defaultMessage(ExitCode::Damaged)));
         return static_cast<int>(ExitCode::Damaged);
     }
+}
+
+// The one-file form. With --replace or --keep-both, success is reported on stdout (see
+// helpText) so that the caller learns the name the JPEG got.
+int runOne(const vantrel::Args& args) {
+    return runGuarded(args.inputs.front(), [&](int reportFd) {
+        const vantrel::Written written =
+            vantrel::convertFile(args.inputs.front(), args.output, args.convert,
+                                 {args.existing, args.keepDate.value_or(false)});
+        if (args.existingChosen) {
+            writeText(reportFd, std::string(written.replaced ? vantrel::kReportReplaced
+                                                             : vantrel::kReportWritten) +
+                                    written.path + "\n");
+        }
+    });
+}
+
+int runThumbnail(const vantrel::Args& args) {
+    return runGuarded(args.inputs.front(), [&](int) {
+        vantrel::makeThumbnail(args.inputs.front(), args.output, args.thumbnailSize, args.convert);
+    });
 }
 
 }  // namespace
@@ -89,5 +114,11 @@ int vantrel::runProgram(std::span<const std::string_view> list) {
         std::printf("vantrel-convert %s\n", VANTREL_VERSION);
         return 0;
     }
-    return run(args);
+    if (args.thumbnailSize > 0) {
+        return runThumbnail(args);
+    }
+    if (vantrel::isOneFile(args)) {
+        return runOne(args);
+    }
+    return vantrel::runBatch(args);
 }

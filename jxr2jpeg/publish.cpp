@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "crash_guard.h"
@@ -73,6 +74,36 @@ Published moveNoReplace(const std::string& from, const std::string& to) {
         return afterFailure();
     }
     return reserveAndRename(from, to);
+}
+
+Published linkUnnamedReplacing(int fd, const std::string& folder, const std::string& to) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string temporary = folder + "/.vantrel-convert-" + std::to_string(::getpid()) +
+                                      "-" + std::to_string(now.tv_nsec) + "-" +
+                                      std::to_string(attempt);
+        // The temporary name is removed on an interrupt from the moment it exists.
+        const crash_guard::InterruptsHeld held;
+        const Published linked = linkUnnamed(fd, temporary);
+        if (linked == Published::Exists) {
+            continue;
+        }
+        if (linked == Published::Failed) {
+            return linked;
+        }
+        crash_guard::setTemporaryFile(temporary.c_str());
+        const bool renamed = ::rename(temporary.c_str(), to.c_str()) == 0;
+        const int err = errno;
+        if (!renamed) {
+            ::unlink(temporary.c_str());
+        }
+        crash_guard::setTemporaryFile(nullptr);
+        errno = err;
+        return renamed ? Published::Done : Published::Failed;
+    }
+    errno = EEXIST;
+    return Published::Failed;
 }
 
 }  // namespace vantrel

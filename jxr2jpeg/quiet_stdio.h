@@ -11,7 +11,8 @@ class QuietStdio {
     QuietStdio(const QuietStdio&) = delete;
     QuietStdio& operator=(const QuietStdio&) = delete;
 
-    int messageFd() const { return messageFd_; }  // the real stderr
+    int messageFd() const { return messageFd_; }                     // the real stderr
+    int reportFd() const { return savedOut_ >= 0 ? savedOut_ : 1; }  // the real stdout
 
   private:
     int savedOut_ = -1;

@@ -15,6 +15,9 @@ QuietStdio::QuietStdio() {
     std::fflush(stdout);
     std::fflush(stderr);
     savedOut_ = _dup(1);
+    if (savedOut_ >= 0) {
+        _setmode(savedOut_, _O_BINARY);
+    }
     _dup2(null, 1);
     savedErr_ = _dup(2);
     if (savedErr_ >= 0) {

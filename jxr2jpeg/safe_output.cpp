@@ -10,6 +10,7 @@
 
 #include "crash_guard.h"
 #include "error.h"
+#include "numbered_name.h"
 #include "publish.h"
 
 namespace vantrel {
@@ -28,9 +29,16 @@ bool pathExists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-SafeOutput::SafeOutput(std::string finalPath) : finalPath_(std::move(finalPath)) {
-    if (pathExists(finalPath_)) {
-        taken();
+SafeOutput::SafeOutput(std::string finalPath, Existing existing)
+    : finalPath_(std::move(finalPath)), existing_(existing) {
+    struct stat st {};
+    if (::lstat(finalPath_.c_str(), &st) == 0) {
+        if (existing_ == Existing::Refuse) {
+            taken();
+        }
+        if (existing_ == Existing::Replace && S_ISDIR(st.st_mode)) {
+            fail(std::strerror(EISDIR));
+        }
     }
     const std::string folder = folderOf(finalPath_);
     int fd = openUnnamed(folder, true);
@@ -72,7 +80,19 @@ void SafeOutput::discard() noexcept {
     crash_guard::setTemporaryFile(nullptr);
 }
 
-void SafeOutput::commit() {
+void SafeOutput::applyTime() {
+    // By descriptor: the sandbox refuses changing times by name.
+    const timespec times[2] = {
+        {0, UTIME_OMIT},
+        {static_cast<time_t>(time_->seconds), static_cast<long>(time_->nanoseconds)}};
+    if (::futimens(::fileno(file_.get()), times) != 0) {
+        const int err = errno;
+        discard();
+        fail(std::strerror(err));
+    }
+}
+
+Written SafeOutput::commit() {
     // The first failure's reason is reported; errno is read only right after a call failed.
     std::FILE* f = file_.get();
     int err = flushFailure(f);
@@ -83,37 +103,54 @@ void SafeOutput::commit() {
         discard();
         fail(std::strerror(err));
     }
-    Published result = Published::Failed;
-    if (tempPath_.empty()) {
-        // Linked while still open: closing an unnamed file would delete it.
-        result = linkUnnamed(::fileno(f), finalPath_);
+    if (time_) {
+        applyTime();
+    }
+    const bool unnamed = tempPath_.empty();
+    if (!unnamed && std::fclose(file_.release()) != 0) {
         err = errno;
-        if (std::fclose(file_.release()) != 0 && result == Published::Done) {
-            err = errno;
-            ::unlink(finalPath_.c_str());
-            result = Published::Failed;
+        discard();
+        fail(std::strerror(err));
+    }
+    // Linked while still open: closing an unnamed file would delete it.
+    const auto publish = [&](const std::string& name) {
+        return unnamed ? linkUnnamed(::fileno(file_.get()), name) : moveNoReplace(tempPath_, name);
+    };
+    Written written{finalPath_, false};
+    Published result = publish(finalPath_);
+    for (int n = 2;
+         result == Published::Exists && existing_ == Existing::KeepBoth && n <= kMaxNumbered; ++n) {
+        written.path = numberedName(finalPath_, n);
+        result = publish(written.path);
+    }
+    if (result == Published::Exists && existing_ == Existing::Replace) {
+        written.replaced = true;
+        if (unnamed) {
+            result = linkUnnamedReplacing(::fileno(file_.get()), folderOf(finalPath_), finalPath_);
+        } else {
+            result = ::rename(tempPath_.c_str(), finalPath_.c_str()) == 0 ? Published::Done
+                                                                          : Published::Failed;
         }
-    } else {
-        if (std::fclose(file_.release()) != 0) {
-            err = errno;
-            discard();
-            fail(std::strerror(err));
-        }
-        result = moveNoReplace(tempPath_, finalPath_);
+    }
+    err = errno;
+    if (unnamed && std::fclose(file_.release()) != 0 && result == Published::Done) {
         err = errno;
+        ::unlink(written.path.c_str());
+        result = Published::Failed;
     }
     switch (result) {
         case Published::Done:
             committed_ = true;
             crash_guard::setTemporaryFile(nullptr);
-            return;
+            return written;
         case Published::Exists:
             discard();
             taken();
         case Published::Failed:
-            discard();
-            fail(std::strerror(err));
+            break;
     }
+    discard();
+    fail(std::strerror(err));
 }
 
 }  // namespace vantrel

@@ -4,12 +4,14 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "crash_guard.h"
 #include "crash_guard_windows.h"
 #include "error.h"
+#include "numbered_name.h"
 #include "safe_output.h"
 #include "windows_files.h"
 #include "windows_text.h"
@@ -31,9 +33,16 @@ bool pathExists(const std::string& path) {
     return GetFileAttributesW(widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-SafeOutput::SafeOutput(std::string finalPath) : finalPath_(std::move(finalPath)) {
-    if (pathExists(finalPath_)) {
-        taken();
+SafeOutput::SafeOutput(std::string finalPath, Existing existing)
+    : finalPath_(std::move(finalPath)), existing_(existing) {
+    const DWORD attributes = GetFileAttributesW(widen(finalPath_).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if (existing_ == Existing::Refuse) {
+            taken();
+        }
+        if (existing_ == Existing::Replace && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            fail(std::strerror(EISDIR));
+        }
     }
     HANDLE h = INVALID_HANDLE_VALUE;
     {
@@ -69,13 +78,29 @@ void SafeOutput::discard() noexcept {
     crash_guard::setTemporaryFile(nullptr);
 }
 
-void SafeOutput::commit() {
+void SafeOutput::applyTime() {
+    // FILETIME counts 100 ns steps from 1601. Set after the last write, so none moves it again.
+    const std::uint64_t ticks = static_cast<std::uint64_t>(time_->seconds) * 10000000 +
+                                time_->nanoseconds / 100 + 116444736000000000ULL;
+    const FILETIME written{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file_.get())));
+    if (!SetFileTime(handle, nullptr, nullptr, &written)) {
+        const int err = errnoOf(GetLastError());
+        discard();
+        fail(std::strerror(err));
+    }
+}
+
+Written SafeOutput::commit() {
     // The first failure's reason is reported; errno is read only right after a call failed.
     std::FILE* f = file_.get();
     int err = flushFailure(f);
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)));
     if (err == 0 && !FlushFileBuffers(handle)) {
         err = errnoOf(GetLastError());
+    }
+    if (err == 0 && time_) {
+        applyTime();
     }
     crash_guard::setTemporaryHandle(nullptr);
     if (std::fclose(file_.release()) != 0 && err == 0) {
@@ -86,14 +111,34 @@ void SafeOutput::commit() {
         fail(std::strerror(err));
     }
     // Without MOVEFILE_REPLACE_EXISTING the move fails when the name exists.
-    if (MoveFileExW(widen(tempPath_).c_str(), widen(finalPath_).c_str(), MOVEFILE_WRITE_THROUGH)) {
+    const auto move = [&](const std::string& to, DWORD flags) {
+        return MoveFileExW(widen(tempPath_).c_str(), widen(to).c_str(),
+                           MOVEFILE_WRITE_THROUGH | flags) != FALSE;
+    };
+    const auto isTaken = [](DWORD code) {
+        return code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS;
+    };
+    Written written{finalPath_, false};
+    bool moved = move(finalPath_, 0);
+    DWORD code = moved ? 0 : GetLastError();
+    for (int n = 2; !moved && isTaken(code) && existing_ == Existing::KeepBoth && n <= kMaxNumbered;
+         ++n) {
+        written.path = numberedName(finalPath_, n);
+        moved = move(written.path, 0);
+        code = moved ? 0 : GetLastError();
+    }
+    if (!moved && isTaken(code) && existing_ == Existing::Replace) {
+        written.replaced = true;
+        moved = move(finalPath_, MOVEFILE_REPLACE_EXISTING);
+        code = moved ? 0 : GetLastError();
+    }
+    if (moved) {
         committed_ = true;
         crash_guard::setTemporaryFile(nullptr);
-        return;
+        return written;
     }
-    const DWORD code = GetLastError();
     discard();
-    if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) {
+    if (isTaken(code)) {
         taken();
     }
     fail(std::strerror(errnoOf(code)));

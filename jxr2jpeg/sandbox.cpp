@@ -97,8 +97,12 @@ constexpr std::array kRefused = {
     // around the file rules: io_uring's operations never pass this filter, and changes to a
     // file's size, owner, mode, times or attributes by path are not Landlock rights here
     "io_uring_setup", "io_uring_enter", "io_uring_register", "truncate", "chmod", "fchmodat",
-    "fchmodat2", "chown", "lchown", "fchownat", "utime", "utimes", "futimesat", "utimensat",
-    "setxattr", "lsetxattr", "removexattr", "lremovexattr"};
+    "fchmodat2", "chown", "lchown", "fchownat", "utime", "utimes", "futimesat", "setxattr",
+    "lsetxattr", "removexattr", "lremovexattr"};
+
+// utimensat with a name is refused too; with none it dates a file already open (futimens),
+// and the only files open for writing are the output and the scratch files.
+constexpr const char* kNamedOnly = "utimensat";
 
 struct FilterRelease {
     void operator()(void* ctx) const noexcept { seccomp_release(ctx); }
@@ -114,6 +118,10 @@ bool limitCalls() {
         if (number != __NR_SCMP_ERROR) {
             seccomp_rule_add(filter.get(), SCMP_ACT_ERRNO(EPERM), number, 0);
         }
+    }
+    const int named = seccomp_syscall_resolve_name(kNamedOnly);
+    if (named != __NR_SCMP_ERROR) {
+        seccomp_rule_add(filter.get(), SCMP_ACT_ERRNO(EPERM), named, 1, SCMP_A1(SCMP_CMP_NE, 0));
     }
     return seccomp_load(filter.get()) == 0;
 }

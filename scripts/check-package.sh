@@ -24,7 +24,8 @@ done
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/vantrel/copyright | grep -q "^Files: jxrlib" \
   || { echo "FAIL: the copyright file lacks jxrlib's licence" >&2; exit 1; }
 
-# The hardening Debian's own packages have; lintian names any that is missing.
-hardening=$(lintian --tags hardening-no-relro,hardening-no-bindnow,hardening-no-pie,hardening-no-fortify-functions "$deb" || true)
-[ -z "$hardening" ] || { echo "FAIL: lintian: $hardening" >&2; exit 1; }
+# lintian accepts the package: no error and no warning (the hardening Debian's own packages have
+# among them).
+findings=$(lintian --fail-on none "$deb" | grep -E '^[EW]: ' || true)
+[ -z "$findings" ] || { echo "FAIL: lintian:" >&2; echo "$findings" >&2; exit 1; }
 echo "package OK: $deb"

@@ -8,6 +8,8 @@ packages=(
   build-essential cmake ninja-build pkg-config python3
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   libjpeg62-turbo-dev libjpeg-turbo-progs patch
+  # the thumbnailer's PNG
+  libpng-dev
   # jxrlib's own programs: the tests' and benchmarks' reference decoder and encoder
   libjxr-tools
   # the converter's sandbox (seccomp filter)

@@ -13,6 +13,7 @@
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -92,6 +93,10 @@ int main(int argc, char** argv) {
     attempt("move another file into the output folder",
             [&] { return ::rename(other.c_str(), (outputFolder + "/moved").c_str()); });
     attempt("remove another file", [&] { return ::unlink(other.c_str()); });
+    attempt("date another file", [&] {
+        const timespec times[2] = {{0, UTIME_OMIT}, {0, 0}};
+        return ::utimensat(AT_FDCWD, other.c_str(), times, 0);
+    });
     attempt("make a network socket", [] { return ::socket(AF_INET, SOCK_STREAM, 0); });
     attempt("make a socket pair", [] {
         int pair[2];

@@ -99,9 +99,12 @@ class CliTest : public QObject {
         QTest::newRow("negative quality") << QStringList{"-q", "-5", "-o", "@out", "@in"};
         QTest::newRow("other format") << QStringList{"-out", "png", "-o", "@out", "@in"};
         QTest::newRow("unknown option") << QStringList{"-z", "-o", "@out", "@in"};
-        QTest::newRow("no output") << QStringList{"-q", "90", "@in"};
         QTest::newRow("no input") << QStringList{"-o", "@out"};
-        QTest::newRow("two after --") << QStringList{"-o", "@out", "--", "@in", "@in"};
+        QTest::newRow("nothing after --") << QStringList{"-o", "@out", "--"};
+        QTest::newRow("option without its value") << QStringList{"-o", "@out", "@in", "-q"};
+        QTest::newRow("replace and keep both")
+            << QStringList{"--replace", "--keep-both", "-o", "@out", "@in"};
+        QTest::newRow("no converters") << QStringList{"-j", "0", "@in", "@in"};
         QTest::newRow("SDR white not a level")
             << QStringList{"--sdr-white", "bright", "-o", "@out", "@in"};
     }

@@ -43,11 +43,13 @@ ProbeRun runProbe(const QString& folder, const QStringList& probeOptions) {
     QDir().mkpath(run.otherFolder);
     QDir().mkpath(folder + "/out");
     writeBytes(run.other, "private");
+    // Replaced, and dated as its source: what the window asks of the converter.
+    writeBytes(run.output, "an older picture");
     const QString in = testDataFile("hdrimageviewer__Jxr_HdrXboxOne_1025px.jxr");
     QProcess probe;
     probe.start(SANDBOX_PROBE,
-                probeOptions + QStringList{run.other, run.otherFolder, "--memory-budget", "0", "-o",
-                                           run.output, in});
+                probeOptions + QStringList{run.other, run.otherFolder, "--memory-budget", "0",
+                                           "--replace", "--keep-date", "-o", run.output, in});
     probe.waitForFinished(60000);
     for (const QByteArray& line : probe.readAllStandardOutput().split('\n')) {
         const qsizetype colon = line.indexOf(": ");
@@ -89,6 +91,7 @@ class SandboxTest : public QObject {
         QTest::newRow("link in") << "link another file into the output folder" << true;
         QTest::newRow("move in") << "move another file into the output folder" << true;
         QTest::newRow("remove") << "remove another file" << true;
+        QTest::newRow("date") << "date another file" << false;
         QTest::newRow("network") << "make a network socket" << false;
         QTest::newRow("socket pair") << "make a socket pair" << false;
         QTest::newRow("spawn") << "start a program" << false;
@@ -117,6 +120,9 @@ class SandboxTest : public QObject {
             QSKIP("this kernel offers no Landlock, so files are not held back");
         }
         QVERIFY(readJpeg(sandboxed_.output).ok);
+        QCOMPARE(
+            QFileInfo(sandboxed_.output).lastModified(),
+            QFileInfo(testDataFile("hdrimageviewer__Jxr_HdrXboxOne_1025px.jxr")).lastModified());
         QCOMPARE(readBytes(sandboxed_.other), QByteArray("private"));
         const auto names = [](const QString& folder) {
             return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
