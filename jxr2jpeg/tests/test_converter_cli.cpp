@@ -164,6 +164,13 @@ class CliTest : public QObject {
         QTest::newRow("codestream signature unterminated")
             << "@data/signature-unterminated.jxr" << 5 << "damaged";
         QTest::newRow("RGBE exponents far apart") << "@data/rgbe-exponents.jxr" << 5 << "damaged";
+        // From damaged copies of pictures of every pixel format: an image plane of colour format
+        // 5, which left it without buffers, and shift and mantissa lengths no sample can take.
+        QTest::newRow("plane colour format 5")
+            << "@data/plane-colour-format-5.jxr" << 5 << "damaged";
+        QTest::newRow("float mantissa length")
+            << "@data/float-mantissa-length.jxr" << 5 << "damaged";
+        QTest::newRow("integer shift length") << "@data/integer-shift-length.jxr" << 5 << "damaged";
         // The signature is there, so a damaged entry is damage, not another kind of file.
         QTest::newRow("image offset entry damaged") << "@badentry" << 5 << "damaged";
     }
