@@ -20,9 +20,18 @@ struct Command {
 // ".jpg", normalised (so a folder ending in a separator, or a root, gives one separator).
 QString OutputPathFor(const QString& folder, const QString& sourcePath);
 
-// The converter's arguments for one file.
-QStringList ConverterArguments(int quality, const QString& outputPath, const QString& sourcePath);
+// What the converter does when the output exists already. The run picks numbered names
+// itself, so it never needs the converter's own choice of one.
+enum class ExistingOutput {
+    Keep,     // the file stays and the converter fails (the converter's default)
+    Replace,  // "--replace": replaced only once the new JPEG is complete
+};
+
+// The converter's arguments for one file. Every JPEG gets its source's modification time
+// ("--keep-date").
+QStringList ConverterArguments(int quality, const QString& outputPath, const QString& sourcePath,
+                               ExistingOutput existing = ExistingOutput::Keep);
 Command ConverterCommand(const QString& converterPath, int quality, const QString& outputPath,
-                         const QString& sourcePath);
+                         const QString& sourcePath, ExistingOutput existing = ExistingOutput::Keep);
 
 }  // namespace vantrel

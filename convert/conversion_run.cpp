@@ -11,6 +11,7 @@
 #include "convert/converters_at_once.h"
 #include "convert/file_conversion.h"
 #include "convert/files_ahead.h"
+#include "convert/output_names.h"
 #include "convert/progress_display.h"
 #include "convert/result_summary.h"
 #include "convert/run_window.h"
@@ -29,25 +30,42 @@ void ShowPlainMessage(RunWindow& window, Prompts& prompts, const QString& text) 
                     MessageButtons::Ok);
 }
 
-// "Done.", or with files not converted a summary that fits the screen and, below it, the
-// details of every such file.
-void ShowDone(RunWindow& window, Prompts& prompts, int fileCount,
-              const QList<FailedFile>& failures) {
-    if (failures.isEmpty()) {
-        ShowPlainMessage(window, prompts, DoneText(fileCount, failures, {}));
+// "Done." with the counts; the details name every file not converted, skipped or renamed.
+void ShowDone(RunWindow& window, Prompts& prompts, const RunResult& result) {
+    QWidget* owner = window.MessageOwner();
+    const QString details = ResultDetails(result);
+    if (details.isEmpty()) {
+        ShowPlainMessage(window, prompts, DoneText(result, {}));
         return;
     }
-    QWidget* owner = window.MessageOwner();
     prompts.MessageWithDetails(owner, ApplicationTitle(),
-                               DoneText(fileCount, failures, prompts.MessageLineRoom(owner)),
-                               FailureDetails(failures));
+                               DoneText(result, prompts.MessageLineRoom(owner)), details);
 }
 
-// How a file's converter ended, and the name its failure is told under.
-void NoteOutcome(const RunFile& file, const FileOutcome& outcome, QList<FailedFile>& failures) {
-    if (const auto reason = FailureReason(outcome, file.sourcePath, file.outputPath)) {
-        failures.append({file.sourcePath, *reason});
+// How a file ended: converted (perhaps under a numbered name), skipped, or not converted.
+void NoteOutcome(const RunFile& file, const FileOutcome& outcome, RunResult& result) {
+    if (!file.skipReason.isEmpty()) {
+        result.skipped.append({file.sourcePath, file.skipReason});
+    } else if (const auto reason = FailureReason(outcome, file.sourcePath, file.outputPath)) {
+        result.failures.append({file.sourcePath, *reason});
+    } else {
+        ++result.converted;
+        if (!SamePath(file.outputPath, file.formedOutput)) {
+            result.renamed.append(
+                {file.sourcePath, QStringLiteral("written as ") + FileNameOf(file.outputPath)});
+        }
     }
+}
+
+// The name the file's converter is handed. An output that an earlier file of this run wrote
+// gives the file the next free numbered name; the names handed out stay the run's.
+void PlaceOutput(RunFile& file, OutputNames& names, const QString& converterPath) {
+    const QString& formed = file.formedOutput;
+    if (!formed.isEmpty() && names.HandedOut(formed) && FileExists(formed)) {
+        file.outputPath = names.NextFree(formed);
+    }
+    names.HandOut(file.outputPath);
+    file.command = ConverterCommand(converterPath, file.quality, file.outputPath, file.sourcePath);
 }
 
 // Steps 108 to 152: an accepted run over the list.
@@ -82,9 +100,11 @@ void ConvertListedFiles(RunWindow& window, Prompts& prompts, ReportingProcedure&
             });
         }
         file.outputPath = formedOutput;
+        file.formedOutput = formedOutput;
         proc.Step(138, [&] {
+            file.quality = window.Quality();
             file.command =
-                ConverterCommand(converterPath, window.Quality(), formedOutput, file.sourcePath);
+                ConverterCommand(converterPath, file.quality, formedOutput, file.sourcePath);
         });
     };
     const auto messageFile = [&](const RunFile& file) {
@@ -95,6 +115,7 @@ void ConvertListedFiles(RunWindow& window, Prompts& prompts, ReportingProcedure&
             RemoveFile(messageFile(file));
         }
     };
+    OutputNames names([](const QString& path) { return FileExists(path); });
     FilesAhead ahead(ConvertersAtOnce(), n,
                      {[&](int row) -> std::optional<QString> {
                           try {
@@ -111,6 +132,7 @@ void ConvertListedFiles(RunWindow& window, Prompts& prompts, ReportingProcedure&
                       },
                       [&](RunFile& file) {
                           proc.Step(140, [&] {
+                              PlaceOutput(file, names, converterPath);
                               file.conversion = std::make_unique<FileConversion>(messageFile(file),
                                                                                  file.outputPath);
                               file.conversion->Start(file.command);
@@ -119,12 +141,16 @@ void ConvertListedFiles(RunWindow& window, Prompts& prompts, ReportingProcedure&
                       [](RunFile& file) { return file.conversion && file.conversion->Running(); }});
     const WaitMeanwhile topUp =
         ahead.StartsAhead() ? WaitMeanwhile([&] { ahead.TopUp(); }) : nullptr;
-    QList<FailedFile> failures;
+    RunResult result;
     for (int i = 1; i <= n; ++i) {
         QString sourcePath;
         proc.Step(120, [&] { sourcePath = window.RowText(i - 1); });
         // The conversion started ahead for this text, wherever its row stood then.
         RunFile* file = ahead.Reach(i, sourcePath);
+        if (file == nullptr && ahead.WasStarted(sourcePath)) {
+            result.skipped.append({sourcePath, QString::fromLatin1(kReasonDuplicate)});
+            continue;
+        }
         proc.Step(122, [&] { bar.setValue(ProgressValue(i, window.RowCount())); });
         proc.Step(124, [&] { bar.SetText(ProcessingText(FileNameOf(sourcePath))); });
         proc.Step(126, [] { YieldToMessageLoop(); });
@@ -156,20 +182,18 @@ void ConvertListedFiles(RunWindow& window, Prompts& prompts, ReportingProcedure&
                 }
             }
         });
-        NoteOutcome(*file, outcome, failures);
+        NoteOutcome(*file, outcome, result);
         removeMessageFile(*file);
         ahead.DropFront();
     }
-    int fileCount = n;
     for (RunFile& file : ahead.TakeUnclaimed()) {
-        ++fileCount;
         FileOutcome outcome;
         proc.Step(140, [&] {
             if (file.conversion) {
                 outcome = file.conversion->Finish();
             }
         });
-        NoteOutcome(file, outcome, failures);
+        NoteOutcome(file, outcome, result);
         removeMessageFile(file);
     }
 
@@ -184,7 +208,7 @@ void ConvertListedFiles(RunWindow& window, Prompts& prompts, ReportingProcedure&
         if (const QString refusal = converter.Refusal(); !refusal.isEmpty()) {
             ShowPlainMessage(window, prompts, refusal);
         } else {
-            ShowDone(window, prompts, fileCount, failures);
+            ShowDone(window, prompts, result);
         }
     });
 }

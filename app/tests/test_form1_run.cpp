@@ -49,6 +49,14 @@ QStringList MessageTexts(const ScriptedPrompts& prompts) {
     return texts;
 }
 
+// The result's first lines: "Done." and the counts.
+QString DoneCounts(int converted, int skipped, int failed) {
+    return QString("Done.\r\r%1 converted, %2 skipped, %3 not converted.")
+        .arg(converted)
+        .arg(skipped)
+        .arg(failed);
+}
+
 // The window is idle again: pointer, bar and flag reset, the private folder gone.
 void VerifyIdleAfterRun(const Form1& form, const ConversionFolders& folders) {
     QCOMPARE(form.MousePointer(), pointer::kDefault);
@@ -133,7 +141,7 @@ class TestConversionRun : public QObject {
         QCOMPARE(observer.states, expected);
         QCOMPARE(h.prompts.Records().size(), 1);
         const auto done = h.prompts.Records().first();
-        QCOMPARE(done.text, QString("Done."));
+        QCOMPARE(done.text, DoneCounts(4, 0, 0));
         QCOMPARE(done.title, ApplicationTitle());
         QCOMPARE(done.icon, MessageIcon::None);
         QCOMPARE(done.buttons, MessageButtons::Ok);
@@ -159,7 +167,7 @@ class TestConversionRun : public QObject {
         QCOMPARE(Controls(form).ListView1->topLevelItemCount(), names.size());
         h.prompts.Clear();
         Controls(form).PushButton2->click();
-        QCOMPARE(MessageTexts(h.prompts), QStringList{"Done."});
+        QCOMPARE(MessageTexts(h.prompts), QStringList{DoneCounts(names.size(), 0, 0)});
         for (const QString& name : names) {
             const QString base = QFileInfo(name).completeBaseName();
             QCOMPARE(ConversionFolders::Read(folders.out() + "/" + base + ".jpg"),
@@ -181,8 +189,8 @@ class TestConversionRun : public QObject {
         QTest::newRow("missing folder") << true << false << "/nonexistent/out" << missing;
         QTest::newRow("folder names a file") << true << false << "FILE" << missing;
         QTest::newRow("empty folder text") << true << false << "" << missing;
-        QTest::newRow("beside the source, empty folder text") << true << true << ""
-                                                              << "Done.";
+        QTest::newRow("beside the source, empty folder text")
+            << true << true << "" << DoneCounts(1, 0, 0);
     }
     void refusesAnEmptyListOrAMissingFolder() {
         QFETCH(bool, withRow);
@@ -202,7 +210,7 @@ class TestConversionRun : public QObject {
         Controls(form).PushButton2->click();
         QCOMPARE(MessageTexts(h.prompts), QStringList{message});
         QCOMPARE(h.prompts.Records().first().title, ApplicationTitle());
-        QCOMPARE(QFile::exists(folders.src() + "/g.jpg"), message == "Done.");
+        QCOMPARE(QFile::exists(folders.src() + "/g.jpg"), message.startsWith("Done."));
         VerifyIdleAfterRun(form, folders);
     }
 
@@ -238,7 +246,7 @@ class TestConversionRun : public QObject {
 
         Controls(form).PushButton2->click();
 
-        QCOMPARE(MessageTexts(h.prompts), QStringList{"Done."});
+        QCOMPARE(MessageTexts(h.prompts), QStringList{DoneCounts(2, 0, 0)});
         QCOMPARE(ConversionFolders::Read(folders.out() + "/first.jpg"),
                  folders.Reference(first, 85));
         QVERIFY(!QFile::exists(folders.src() + "/first.jpg"));
@@ -296,7 +304,7 @@ class TestConversionRun : public QObject {
 
         const QStringList moved{sources[0], sources[4], sources[1], sources[2], sources[3]};
         QCOMPARE(whileConverting, moved);
-        QCOMPARE(MessageTexts(h.prompts), QStringList{"Done."});
+        QCOMPARE(MessageTexts(h.prompts), QStringList{DoneCounts(5, 0, 0)});
         for (const QString& source : sources) {
             const QString base = QFileInfo(source).completeBaseName();
             QCOMPARE(ConversionFolders::Read(folders.out() + "/" + base + ".jpg"),
@@ -336,7 +344,7 @@ class TestConversionRun : public QObject {
 
         Controls(form).PushButton2->click();
 
-        QCOMPARE(MessageTexts(h.prompts), QStringList{"Done."});
+        QCOMPARE(MessageTexts(h.prompts), QStringList{DoneCounts(2, 0, 0)});
         QCOMPARE(ConversionFolders::Read(folders.out() + "/a.jpg"), folders.Reference(first, 85));
         QCOMPARE(ConversionFolders::Read(other + "/a.jpg"), folders.Reference(held, 30));
         VerifyIdleAfterRun(form, folders);
@@ -366,7 +374,7 @@ class TestConversionRun : public QObject {
 
         const QString scratch = folders.root.filePath("ref/x.jpg");
         const QString expected =
-            "Done.\r\r3 of 4 files were not converted:\rmissing.jxr - " +
+            DoneCounts(1, 0, 3) + "\r\rNot converted:\rmissing.jxr - " +
             folders.ConverterMessage(missing, scratch) + "\rbad.jxr - " +
             folders.ConverterMessage(damaged, scratch) + "\rpresent.jxr - " +
             folders.ConverterMessage(present, presentOutput).replace(" " + presentOutput, "");
@@ -374,7 +382,7 @@ class TestConversionRun : public QObject {
         QVERIFY(!expected.contains(folders.src()));
         QVERIFY(!expected.contains(folders.out()));
         // The details name each file by its full path.
-        const QStringList details = h.prompts.Records().first().details.split('\n');
+        const QStringList details = h.prompts.Records().first().details.split('\n').mid(1);
         QCOMPARE(details.size(), 3 + 1);
         QVERIFY(details[0].startsWith(missing + " - "));
         QVERIFY(details[2].startsWith(present + " - "));
@@ -395,11 +403,12 @@ class TestConversionRun : public QObject {
         h.prompts.Clear();
         Controls(form).PushButton2->click();
         const QStringList lines = MessageTexts(h.prompts).value(0).split('\r');
-        QCOMPARE(lines.size(), 1 + 1 + 1 + 10 + 1);
-        QCOMPARE(lines[2], QString("12 of 12 files were not converted:"));
-        QVERIFY(lines[3].startsWith("gone1.jxr - "));
-        QVERIFY(lines[12].startsWith("gone10.jxr - "));
-        QCOMPARE(lines[13], QString("and 2 more."));
+        QCOMPARE(lines.size(), 5 + 10 + 1);
+        QCOMPARE(lines[2], QString("0 converted, 0 skipped, 12 not converted."));
+        QCOMPARE(lines[4], QString("Not converted:"));
+        QVERIFY(lines[5].startsWith("gone1.jxr - "));
+        QVERIFY(lines[14].startsWith("gone10.jxr - "));
+        QCOMPARE(lines[15], QString("and 2 more."));
     }
 
     // The box's lines fit its room and keep apart files whose long names differ only in the
@@ -428,8 +437,8 @@ class TestConversionRun : public QObject {
 
         const auto record = h.prompts.Records().value(0);
         const QStringList lines = record.text.split('\r');
-        QCOMPARE(lines.size(), 3 + 10 + 1);
-        const QStringList listed = lines.mid(3, 10);
+        QCOMPARE(lines.size(), 5 + 10 + 1);
+        const QStringList listed = lines.mid(5, 10);
         for (qsizetype i = 0; i < listed.size(); ++i) {
             const QString& line = listed[i];
             QVERIFY2(line.size() <= 60, qPrintable(line));
@@ -439,7 +448,7 @@ class TestConversionRun : public QObject {
             QVERIFY2(line.startsWith(lead), qPrintable(line));
         }
         QCOMPARE(lines.last(), QString("and 2 more."));
-        const QStringList details = record.details.split('\n', Qt::SkipEmptyParts);
+        const QStringList details = record.details.split('\n', Qt::SkipEmptyParts).mid(1);
         QCOMPARE(details.size(), sources.size());
         for (qsizetype i = 0; i < sources.size(); ++i) {
             QVERIFY2(details[i].startsWith(sources[i] + " - the file does not exist"),
@@ -462,7 +471,7 @@ class TestConversionRun : public QObject {
         h.prompts.Clear();
         Controls(form).PushButton2->click();
         QCOMPARE(MessageTexts(h.prompts),
-                 QStringList{"Done.\r\r1 of 1 files were not converted:\rg.jxr - " +
+                 QStringList{DoneCounts(0, 0, 1) + "\r\rNot converted:\rg.jxr - " +
                              QString(kReasonNoOutput)});
         QVERIFY(!h.prompts.Records()[0].details.contains("--help"));
     }
@@ -508,7 +517,7 @@ class TestConversionRun : public QObject {
         QCOMPARE(records[0].title, QString("Application Error"));
         QVERIFY(records[0].text.contains(
             "\r\nin Vantrel2021/08/31.Form1.PushButton2_Click at line 114\r\r"));
-        QCOMPARE(records[1].text, QString("Done."));
+        QCOMPARE(records[1].text, DoneCounts(2, 0, 0));
         QCOMPARE(ConversionFolders::Read(folders.out() + "/a.jpg"), folders.Reference(source, 85));
         QCOMPARE(ConversionFolders::Read(folders.out() + "/b.jpg"), folders.Reference(other, 85));
         QCOMPARE(QDir(folders.cache()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
