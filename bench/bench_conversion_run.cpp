@@ -121,6 +121,9 @@ class BenchWindow final : public vantrel::RunWindow, public vantrel::ProgressDis
     bool SaveBesideSource() const override { return false; }
     QString ChosenFolder() const override { return folder_; }
     int Quality() const override { return vantrel::kDefaultQuality; }
+    void MarkRows(const QList<vantrel::FailedFile>& /*notConverted*/,
+                  const QList<vantrel::FailedFile>& /*skipped*/) override {}
+    void OfferStop(bool /*offered*/) override {}
     vantrel::ProgressDisplay& Progress() override { return *this; }
     QWidget* MessageOwner() override { return nullptr; }
     void SetBusy(bool /*busy*/) override {}

@@ -5,8 +5,15 @@
 
 namespace vantrel {
 
-// The file name the carried converter is written as.
-inline constexpr char kConverterFileName[] = "nconvert.exe";
+// The file name the carried converter is written as: our own converter, by its own name.
+#ifdef _WIN32
+inline constexpr char kConverterFileName[] = "vantrel-convert.exe";
+#else
+inline constexpr char kConverterFileName[] = "vantrel-convert";
+#endif
+
+// Where the executable carries the converter.
+inline constexpr char kCarriedConverterResource[] = ":/vantrel/vantrel-convert";
 
 // A program and its arguments, handed to the child as a list: no shell, no joined string.
 struct Command {

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "base/shortened_text.h"
@@ -35,6 +36,7 @@ struct FailedFile {
 };
 
 inline constexpr char kReasonDuplicate[] = "listed in an earlier row too; converted once";
+inline constexpr char kReasonExisting[] = "its JPEG existed already and was left as it is";
 
 // What a run did with its files.
 struct RunResult {
@@ -43,7 +45,8 @@ struct RunResult {
     QList<FailedFile> skipped;  // no converter started, by choice: the reason
     QList<FailedFile> renamed;  // converted under a numbered name: the name written
     bool stopped = false;
-    int notStarted = 0;  // rows a stopped run never came to
+    int notStarted = 0;         // rows a stopped run never came to
+    QStringList outputFolders;  // the folders converted files went to, each once
 };
 
 // Lines of failed files listed before the rest is only counted.

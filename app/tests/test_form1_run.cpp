@@ -118,7 +118,7 @@ class TestConversionRun : public QObject {
             QCOMPARE(entries.size(), 1);
             const QString dir = folders.temp() + "/" + entries.first();
             QVERIFY(OwnerOnly(QFile::permissions(dir)));
-            QVERIFY(OwnerOnly(QFile::permissions(dir + "/nconvert.exe")));
+            QVERIFY(OwnerOnly(QFile::permissions(dir + "/vantrel-convert")));
             QVERIFY(form.IsBusy());
             QVERIFY(form.IsConverting());
             privateFolder = entries;
@@ -214,7 +214,7 @@ class TestConversionRun : public QObject {
         VerifyIdleAfterRun(form, folders);
     }
 
-    // While a run yields: a second click is ignored, the list cannot be cleared, rows added
+    // While a run yields: the list cannot be cleared, rows added
     // are not converted (but count for the bar), and options changed apply to later files.
     // One converter at a time, so the second file is surely not started yet.
     void windowStaysLiveButGuardedDuringARun() {
@@ -232,7 +232,6 @@ class TestConversionRun : public QObject {
         h.prompts.Clear();
         RunObserver observer(form, folders.temp());
         observer.WhileConverting("first.jxr", [&] {
-            Controls(form).PushButton2->click();
             QVERIFY(h.prompts.Records().isEmpty());
             QVERIFY(form.IsBusy());
             form.PushButton6_Click();
@@ -316,6 +315,48 @@ class TestConversionRun : public QObject {
                                        {80, "Processing: big3.jxr"},
                                        {100, "Processing: big4.jxr"}};
         QCOMPARE(observer.states, expected);
+        VerifyIdleAfterRun(form, folders);
+    }
+
+    // "Stop Converting" with two converters at once: the file converting and the one started
+    // ahead finish whole and count; no further file starts; the result says the run was
+    // stopped.
+    void stopFinishesTheStartedFilesAndStartsNoMore() {
+        qputenv("VANTREL_JOBS", "2");
+        const auto unset = qScopeGuard([] { qunsetenv("VANTREL_JOBS"); });
+        ConversionFolders folders;
+        const QStringList sources{folders.Source("wpf-samples__tulipfarm.wdp", "s1.wdp"),
+                                  folders.Source("kimageformats__read__orientation6.jxr", "s2.jxr"),
+                                  folders.Source("imagecodecs__rgba32.jxr", "s3.jxr"),
+                                  folders.Source("imagecodecs-samples__gray_u1.jxr", "s4.jxr")};
+        Form1Harness h;
+        Form1& form = h.Load();
+        ChooseOutput(form, false, folders.out(), 85);
+        for (const QString& s : sources) {
+            AddRow(form, s);
+        }
+        QPushButton* button = Controls(form).PushButton2;
+        h.prompts.Clear();
+        RunObserver observer(form, folders.temp());
+        QStringList captions;
+        observer.WhileConverting("s1.wdp", [&] {
+            captions << button->text();
+            button->click();
+            captions << button->text();
+            QVERIFY(!button->isEnabled());
+        });
+
+        button->click();
+
+        QCOMPARE(captions, QStringList({"Stop Converting", "Stopping\u2026"}));
+        QCOMPARE(
+            MessageTexts(h.prompts),
+            QStringList{DoneCounts(2, 0, 0) + "\rThe run was stopped; 2 files were not started."});
+        QCOMPARE(QDir(folders.out()).entryList(QDir::Files), QStringList({"s1.jpg", "s2.jpg"}));
+        QCOMPARE(ConversionFolders::Read(folders.out() + "/s2.jpg"),
+                 folders.Reference(sources[1], 85));
+        QCOMPARE(button->text(), QString("Start Converting"));
+        QVERIFY(button->isEnabled());
         VerifyIdleAfterRun(form, folders);
     }
 
@@ -480,7 +521,7 @@ class TestConversionRun : public QObject {
     void neverRunsAForeignFileInTheTemporaryFolder() {
         ConversionFolders folders;
         const QString marker = folders.root.filePath("foreign-ran");
-        const QString foreign = folders.temp() + "/nconvert.exe";
+        const QString foreign = folders.temp() + "/vantrel-convert";
         QFile script(foreign);
         QVERIFY(script.open(QIODevice::WriteOnly));
         script.write(QByteArray("#!/bin/sh\ntouch '") + marker.toUtf8() + "'\n");
@@ -495,7 +536,7 @@ class TestConversionRun : public QObject {
         Controls(form).PushButton2->click();
         QVERIFY(!QFile::exists(marker));
         QCOMPARE(ConversionFolders::Read(folders.out() + "/a.jpg"), folders.Reference(source, 85));
-        QCOMPARE(folders.TempEntries(), QStringList{"nconvert.exe"});
+        QCOMPARE(folders.TempEntries(), QStringList{"vantrel-convert"});
     }
 
     // Without a usable temporary folder the converter cannot be written there: one report for

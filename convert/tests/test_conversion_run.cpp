@@ -34,6 +34,11 @@ class FakeRunWindow final : public RunWindow, public ProgressDisplay {
         qualitiesRead << quality;
         return quality;
     }
+    void MarkRows(const QList<FailedFile>& notConverted,
+                  const QList<FailedFile>& skipped) override {
+        marked = {notConverted, skipped};
+    }
+    void OfferStop(bool offered) override { stopOffers << offered; }
     ProgressDisplay& Progress() override { return *this; }
     QWidget* MessageOwner() override { return nullptr; }
     void SetBusy(bool busy) override { busyMarks << busy; }
@@ -65,6 +70,8 @@ class FakeRunWindow final : public RunWindow, public ProgressDisplay {
     QStringList shown;  // the names the bar came to name, in order
     std::function<void(const QString&)> onShown;
     QList<bool> busyMarks;
+    QList<bool> stopOffers;
+    QPair<QList<FailedFile>, QList<FailedFile>> marked;
     QList<int> values;
 
   private:
@@ -112,6 +119,7 @@ class TestConversionRun : public QObject {
         QCOMPARE(window.busyMarks.first(), true);
         QCOMPARE(window.busyMarks.last(), false);
         QVERIFY(!run.IsConverting());
+        QCOMPARE(window.stopOffers, QList<bool>({true, false}));
         QCOMPARE(folders.TempEntries(), QStringList());
         QCOMPARE(prompts.Records().size(), 1);
         const QString done = prompts.Records()[0].text;
@@ -219,6 +227,35 @@ class TestConversionRun : public QObject {
                                            .arg(a, kReasonDuplicate, aWdp, subA)),
                  qPrintable(done.details));
         QCOMPARE(window.shown, QStringList({"a.jxr", "a.wdp", "c.jxr", "c.wdp", "b.jxr", "a.jxr"}));
+        QCOMPARE(folders.TempEntries(), QStringList());
+    }
+
+    // A stop starts no further file; the file the run waits for finishes and counts.
+    void aStopStartsNoFurtherFile() {
+        ConvertersAtOnceSetting setting(1);
+        ConversionFolders folders;
+        FakeRunWindow window;
+        window.folder = folders.out();
+        for (int i = 1; i <= 4; ++i) {
+            window.rows << folders.Source("imagecodecs-samples__gray_u1.jxr",
+                                          QString("r%1.jxr").arg(i));
+        }
+        ScriptedPrompts prompts;
+        ConversionRun run;
+        window.onShown = [&](const QString& name) {
+            if (name == "r2.jxr") {
+                run.Stop();
+            }
+        };
+
+        run.Run(window, prompts);
+
+        QCOMPARE(QDir(folders.out()).entryList(QDir::Files), QStringList{"r1.jpg"});
+        QCOMPARE(prompts.Records().size(), 1);
+        QCOMPARE(prompts.Records()[0].text,
+                 QString("Done.\r\r1 converted, 0 skipped, 0 not converted.\rThe run was "
+                         "stopped; 3 files were not started."));
+        QVERIFY(!run.IsConverting());
         QCOMPARE(folders.TempEntries(), QStringList());
     }
 
