@@ -57,6 +57,8 @@ void ShowDone(RunWindow& window, Prompts& prompts, const RunResult& result) {
 void NoteOutcome(const RunFile& file, const FileOutcome& outcome, RunResult& result) {
     if (!file.skipReason.isEmpty()) {
         result.skipped.append({file.sourcePath, file.skipReason});
+    } else if (file.outputPath.isEmpty()) {
+        result.failures.append({file.sourcePath, QString::fromLatin1(kReasonNoOutput)});
     } else if (const auto reason = FailureReason(outcome, file.sourcePath, file.outputPath)) {
         result.failures.append({file.sourcePath, *reason});
     } else {
@@ -136,11 +138,14 @@ void ConvertListedFiles(RunWindow& window, Prompts& prompts, ReportingProcedure&
     // The name the file's converter is handed. An output that an earlier file of this run
     // wrote gives the file the next free numbered name; one that existed before the run is
     // replaced, skipped or kept beside the new one as the user answers. The names handed out
-    // stay the run's. False when the file is skipped.
+    // stay the run's. False when no converter is to start.
     const auto placeOutput = [&](RunFile& file) {
         const QString& formed = file.formedOutput;
+        if (formed.isEmpty()) {
+            return false;  // no Save Option: nothing a converter could be told to write
+        }
         ExistingOutput existing = ExistingOutput::Keep;
-        if (!formed.isEmpty() && FileExists(formed)) {
+        if (FileExists(formed)) {
             if (names.HandedOut(formed)) {
                 file.outputPath = names.NextFree(formed);
             } else {

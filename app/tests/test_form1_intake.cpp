@@ -254,16 +254,16 @@ class TestIntakeRoutes : public QObject {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<bool>("unreadable");
         QTest::addColumn<QStringList>("rows");
-        QTest::addColumn<QString>("message");  // D stands for the folder
+        QTest::addColumn<QString>("message");  // DIR stands for the folder
         QTest::newRow("blanks, commas, semicolons, dots")
             << "jxr, .WDP;*.hdp" << false << QStringList{"a.JXR", "b.wdp", "sub/c.HDP"} << "";
         QTest::newRow("nothing matches")
             << "png tif" << false << QStringList{}
-            << "No files added: no file with the extension png or tif is in D or the folders "
+            << "No files added: no file with the extension png or tif is in DIR or the folders "
                "below it.";
         QTest::newRow("folder cannot be read")
             << "jxr" << true << QStringList{}
-            << "No files added: the folder D cannot be read (Device not ready).";
+            << "No files added: the folder DIR cannot be read (Device not ready).";
     }
     void addAllTakesSeveralExtensionsAndSaysWhyNothingCame() {
         QFETCH(QString, answer);
@@ -288,7 +288,7 @@ class TestIntakeRoutes : public QObject {
         QCOMPARE(ListRows(fx.list()), expected);
         const auto messages = fx.h.prompts.RecordsOf(Kind::Message);
         QCOMPARE(messages.isEmpty() ? QString() : messages.last().text,
-                 QString(message).replace("D", d));
+                 QString(message).replace("DIR", d));
     }
 
     void addAllShowsTheHourglassDuringTheScan() {

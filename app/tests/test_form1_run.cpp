@@ -8,6 +8,7 @@
 #include <QScopeGuard>
 #include <QSlider>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include "app/progress_bar.h"
 #include "app/tests/form1_controls.h"
@@ -18,6 +19,7 @@
 #include "convert/result_summary.h"
 #include "convert/tests/conversion_fixture.h"
 #include "filelist/file_list.h"
+#include "filelist/row_marks.h"
 #include "filelist/tests/list_rows.h"
 
 using namespace vantrel;
@@ -167,7 +169,8 @@ class TestConversionRun : public QObject {
         QCOMPARE(Controls(form).ListView1->topLevelItemCount(), names.size());
         h.prompts.Clear();
         Controls(form).PushButton2->click();
-        QCOMPARE(MessageTexts(h.prompts), QStringList{DoneCounts(names.size(), 0, 0)});
+        QCOMPARE(MessageTexts(h.prompts),
+                 QStringList{DoneCounts(static_cast<int>(names.size()), 0, 0)});
         for (const QString& name : names) {
             const QString base = QFileInfo(name).completeBaseName();
             QCOMPARE(ConversionFolders::Read(folders.out() + "/" + base + ".jpg"),
@@ -392,7 +395,8 @@ class TestConversionRun : public QObject {
     }
 
     // Files the converter could not convert are named, in list order, with its reason; the
-    // others are converted and an existing output stays as it was.
+    // others are converted, and an output that existed before is skipped (the default answer)
+    // and stays as it was.
     void tellsWhichFilesWereNotConverted() {
         ConversionFolders folders;
         const QString good = folders.Source("imagecodecs__rgba32.jxr", "good.jxr");
@@ -414,22 +418,101 @@ class TestConversionRun : public QObject {
         Controls(form).PushButton2->click();
 
         const QString scratch = folders.root.filePath("ref/x.jpg");
-        const QString expected =
-            DoneCounts(1, 0, 3) + "\r\rNot converted:\rmissing.jxr - " +
-            folders.ConverterMessage(missing, scratch) + "\rbad.jxr - " +
-            folders.ConverterMessage(damaged, scratch) + "\rpresent.jxr - " +
-            folders.ConverterMessage(present, presentOutput).replace(" " + presentOutput, "");
-        QCOMPARE(MessageTexts(h.prompts), QStringList{expected});
+        const QString expected = DoneCounts(1, 1, 2) + "\r\rNot converted:\rmissing.jxr - " +
+                                 folders.ConverterMessage(missing, scratch) + "\rbad.jxr - " +
+                                 folders.ConverterMessage(damaged, scratch);
+        QCOMPARE(h.prompts.RecordsOf(Kind::AskExisting).size(), 1);
+        const auto result = h.prompts.RecordsOf(Kind::Message);
+        QCOMPARE(result.size(), 1);
+        QCOMPARE(result[0].text, expected);
         QVERIFY(!expected.contains(folders.src()));
         QVERIFY(!expected.contains(folders.out()));
         // The details name each file by its full path.
-        const QStringList details = h.prompts.Records().first().details.split('\n').mid(1);
-        QCOMPARE(details.size(), 3 + 1);
-        QVERIFY(details[0].startsWith(missing + " - "));
-        QVERIFY(details[2].startsWith(present + " - "));
-        QCOMPARE(h.prompts.Records().first().icon, MessageIcon::None);
+        const QStringList details = result[0].details.split('\n');
+        QCOMPARE(details.size(), 5 + 1);
+        QVERIFY(details[1].startsWith(missing + " - "));
+        QCOMPARE(details[4], present + " - " + kReasonExisting);
+        // Rows not converted carry a mark with the reason until the list changes.
+        const auto mark = MarkOf(Controls(form).ListView1->topLevelItem(3));
+        QVERIFY(mark && mark->kind == RowMarkKind::Skipped);
+        QVERIFY(MarkOf(Controls(form).ListView1->topLevelItem(0)));
+        QVERIFY(!MarkOf(Controls(form).ListView1->topLevelItem(1)));
+        AddRow(form, good);
+        QVERIFY(!MarkOf(Controls(form).ListView1->topLevelItem(0)));
+        QCOMPARE(result[0].icon, MessageIcon::None);
         QCOMPARE(ConversionFolders::Read(presentOutput), QByteArray("not to be replaced"));
         QCOMPARE(ConversionFolders::Read(folders.out() + "/good.jpg"), folders.Reference(good, 85));
+        VerifyIdleAfterRun(form, folders);
+    }
+
+    // A JPEG that existed before the run: asked once with "for every file", or once per file;
+    // Replace writes the new JPEG in its place, Keep both beside it, Skip leaves it. Replacing
+    // needs the converter's --replace.
+    void anExistingJpegIsReplacedSkippedOrKeptAsAnswered_data() {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<bool>("forEvery");
+        QTest::newRow("replace, for every file") << int(ExistingChoice::Replace) << true;
+        QTest::newRow("skip, each asked") << int(ExistingChoice::Skip) << false;
+        QTest::newRow("keep both, for every file") << int(ExistingChoice::KeepBoth) << true;
+    }
+    void anExistingJpegIsReplacedSkippedOrKeptAsAnswered() {
+        QFETCH(int, choice);
+        QFETCH(bool, forEvery);
+        ConversionFolders folders;
+        const QStringList sources{folders.Source("imagecodecs__rgba32.jxr", "a.jxr"),
+                                  folders.Source("imagecodecs-samples__gray_u1.jxr", "b.jxr")};
+        for (const char* name : {"a.jpg", "b.jpg"}) {
+            QFile f(folders.out() + "/" + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("old");
+        }
+        Form1Harness h;
+        Form1& form = h.Load();
+        ChooseOutput(form, false, folders.out(), 85);
+        for (const QString& s : sources) {
+            AddRow(form, s);
+        }
+        h.prompts.Clear();
+        for (int i = 0; i < 2; ++i) {
+            h.prompts.AnswerExisting({ExistingChoice(choice), forEvery});
+        }
+        h.prompts.AnswerAction(true);
+        Controls(form).PushButton2->click();
+
+        QCOMPARE(h.prompts.RecordsOf(Kind::AskExisting).size(), forEvery ? 1 : 2);
+        QCOMPARE(h.prompts.RecordsOf(Kind::AskExisting)[0].text,
+                 QString("\"a.jpg\" already exists in %1.\r\rReplace it, skip this file, or "
+                         "keep both (the new JPEG as \"a (2).jpg\")?")
+                     .arg(folders.out()));
+        for (int i = 0; i < 2; ++i) {
+            const QString base = folders.out() + "/" + QFileInfo(sources[i]).completeBaseName();
+            const QByteArray reference = folders.Reference(sources[i], 85);
+            const QByteArray old("old");
+            switch (ExistingChoice(choice)) {
+                case ExistingChoice::Replace:
+                    QCOMPARE(ConversionFolders::Read(base + ".jpg"), reference);
+                    break;
+                case ExistingChoice::Skip:
+                    QCOMPARE(ConversionFolders::Read(base + ".jpg"), old);
+                    QVERIFY(!QFile::exists(base + " (2).jpg"));
+                    break;
+                case ExistingChoice::KeepBoth:
+                    QCOMPARE(ConversionFolders::Read(base + ".jpg"), old);
+                    QCOMPARE(ConversionFolders::Read(base + " (2).jpg"), reference);
+                    break;
+            }
+        }
+        const bool skipped = ExistingChoice(choice) == ExistingChoice::Skip;
+        const auto result = h.prompts.RecordsOf(Kind::Message);
+        QCOMPARE(result.size(), 1);
+        QCOMPARE(result[0].text, DoneCounts(skipped ? 0 : 2, skipped ? 2 : 0, 0));
+        // Every JPEG in one folder: the box offers it, and the answer opens it.
+        const auto opened = h.prompts.RecordsOf(Kind::OpenUrl);
+        QCOMPARE(result[0].preset, skipped ? QString() : QString("Open Folder"));
+        QCOMPARE(opened.size(), skipped ? 0 : 1);
+        if (!skipped) {
+            QCOMPARE(opened[0].text, QUrl::fromLocalFile(folders.out()).toString());
+        }
         VerifyIdleAfterRun(form, folders);
     }
 
