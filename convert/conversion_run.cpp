@@ -281,7 +281,10 @@ void ConvertListedFiles(RunWindow& window, Prompts& prompts, ReportingProcedure&
         copy.Remove();
         converter.Remove();
     });
-    proc.Step(146, [&] { window.SetBusy(false); });
+    proc.Step(146, [&] {
+        window.SetBusy(false);
+        window.OfferStop(false);  // the result box shows over an idle window
+    });
     proc.Step(148, [&] { bar.setValue(0); });
     proc.Step(150, [&] { bar.SetText(QStringLiteral("Progress Bar")); });
     proc.Step(152, [&] {
@@ -323,7 +326,6 @@ void ConversionRun::Run(RunWindow& window, Prompts& prompts) {
                })) {
         window.OfferStop(true);
         ConvertListedFiles(window, prompts, proc, stopAsked_, withoutResult_);
-        window.OfferStop(false);
     } else {
         proc.Step(154, [&] {
             ShowPlainMessage(

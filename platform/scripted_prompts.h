@@ -50,7 +50,7 @@ class ScriptedPrompts final : public Prompts {
     MessageAnswer Message(QWidget* owner, const QString& title, const QString& text,
                           MessageIcon icon, MessageButtons buttons) override;
     bool MessageWithDetails(QWidget* owner, const QString& title, const QString& text,
-                            const QString& details, const QString& action) override;
+                            const QString& details, const QString& action = {}) override;
     ExistingAnswer AskExisting(QWidget* owner, const QString& title, const QString& text) override;
     TextRoom MessageLineRoom(QWidget* owner) override;
     QString InputBox(QWidget* owner, const QString& title, const QString& prompt,
