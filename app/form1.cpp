@@ -227,13 +227,21 @@ bool Form1::RoutePointerMove(QObject* watched, QEvent* event) {
     return false;
 }
 
+// Closing during a run stops it as the stop button does; the window closes when the last
+// converter has ended, so no file is left half made and no converter runs on unseen.
 void Form1::closeEvent(QCloseEvent* event) {
+    if (run_.IsConverting()) {
+        event->ignore();
+        closeWhenRunEnds_ = true;
+        StopRun(true);
+        return;
+    }
     event->accept();
     Form_Unload();
 }
 
 // Ends the program at once, even inside a procedure that is yielding: no event procedure
-// runs after this. Settings are already on disk; running child processes go on.
+// runs after this. Settings are already on disk.
 void Form1::Form_Unload() {
     env_.endProgram();
 }

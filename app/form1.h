@@ -112,6 +112,8 @@ class Form1 : public QWidget, private BusyMark {
     void CreateControls();
     void ConnectEvents();
     void Form_Unload();
+    // Stops the run under way; closing: without its result, and the window closes at its end.
+    void StopRun(bool closing);
     void SetOptionSelected(QRadioButton* option, bool selected);
     void WriteOptionKeys(const char* procedure);
     void WriteFromEvent(const char* procedure, Setting key, const QString& value);
@@ -146,6 +148,7 @@ class Form1 : public QWidget, private BusyMark {
     QCursor customPointer_;
     bool hasCustomPointer_ = false;
     bool settingsWriteTold_ = false;  // a failed settings write was reported this run
+    bool closeWhenRunEnds_ = false;
 };
 
 // The quality label shown as Frame1's caption.

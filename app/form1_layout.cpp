@@ -14,6 +14,7 @@
 #include "app/progress_bar.h"
 #include "app/twips.h"
 #include "filelist/row_display.h"
+#include "filelist/row_marks.h"
 #include "jxr2jpeg/converter_defaults.h"
 
 namespace vantrel {
@@ -80,6 +81,7 @@ void Form1::CreateControls() {
     ListView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     ListView1->setAccessibleName(QStringLiteral("Files to convert"));
     ShowRowTextsVisibly(ListView1);
+    DropMarksWhenListChanges(ListView1);
     ListView1->setToolTip(QStringLiteral(
         "Drag and drop files here. Double-click item to remove it. Move | line to right and out "
         "of window to reveal full names."));

@@ -1,5 +1,6 @@
 // "Start Converting": the run lives in convert/ and sees the window through RunView.
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTreeWidget>
@@ -8,8 +9,17 @@
 #include "app/progress_bar.h"
 #include "base/app_error.h"
 #include "convert/run_window.h"
+#include "filelist/row_marks.h"
 
 namespace vantrel {
+
+namespace {
+
+const QString kStartCaption = QStringLiteral("Start Converting");
+const QString kStopCaption = QStringLiteral("Stop Converting");
+const QString kStoppingCaption = QStringLiteral("Stopping\u2026");
+
+}  // namespace
 
 class Form1::RunView final : public RunWindow {
   public:
@@ -27,6 +37,21 @@ class Form1::RunView final : public RunWindow {
     bool SaveBesideSource() const override { return form_.Option2->isChecked(); }
     QString ChosenFolder() const override { return form_.Text1->text(); }
     int Quality() const override { return form_.Slider1->value(); }
+    void OfferStop(bool offered) override {
+        form_.PushButton2->setText(offered ? kStopCaption : kStartCaption);
+        form_.PushButton2->setEnabled(true);
+    }
+    void MarkRows(const QList<FailedFile>& notConverted,
+                  const QList<FailedFile>& skipped) override {
+        QHash<QString, RowMark> marks;
+        for (const FailedFile& f : skipped) {
+            marks.insert(f.sourcePath, {RowMarkKind::Skipped, f.reason});
+        }
+        for (const FailedFile& f : notConverted) {
+            marks.insert(f.sourcePath, {RowMarkKind::NotConverted, f.reason});
+        }
+        vantrel::MarkRows(form_.ListView1, marks);
+    }
     ProgressDisplay& Progress() override { return *form_.ProgressBar1; }
     QWidget* MessageOwner() override { return &form_; }
     void SetBusy(bool busy) override { form_.SetBusy(busy); }
@@ -35,9 +60,23 @@ class Form1::RunView final : public RunWindow {
     Form1& form_;
 };
 
+// During a run the button stops it: no further file starts, those running finish.
 void Form1::PushButton2_Click() {
+    if (run_.IsConverting()) {
+        StopRun(false);
+        return;
+    }
     RunView view(*this);
     run_.Run(view, prompts());
+    if (closeWhenRunEnds_) {
+        close();
+    }
+}
+
+void Form1::StopRun(bool closing) {
+    run_.Stop(closing);
+    PushButton2->setText(kStoppingCaption);
+    PushButton2->setEnabled(false);
 }
 
 }  // namespace vantrel

@@ -121,6 +121,9 @@ class BenchWindow final : public vantrel::RunWindow, public vantrel::ProgressDis
     bool SaveBesideSource() const override { return false; }
     QString ChosenFolder() const override { return folder_; }
     int Quality() const override { return vantrel::kDefaultQuality; }
+    void MarkRows(const QList<vantrel::FailedFile>& /*notConverted*/,
+                  const QList<vantrel::FailedFile>& /*skipped*/) override {}
+    void OfferStop(bool /*offered*/) override {}
     vantrel::ProgressDisplay& Progress() override { return *this; }
     QWidget* MessageOwner() override { return nullptr; }
     void SetBusy(bool /*busy*/) override {}
@@ -152,8 +155,10 @@ double WindowRunMs(const QString& sources, const QString& out, int files, int at
     timer.start();
     run.Run(window, prompts);
     const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    const bool done = prompts.Records().size() == 1 && prompts.Records()[0].text == "Done." &&
-                      QDir(out).entryList({"*.jpg"}, QDir::Files).size() == files;
+    const bool done =
+        prompts.Records().size() == 1 &&
+        prompts.Records()[0].text.startsWith(QString("Done.\r\r%1 converted,").arg(files)) &&
+        QDir(out).entryList({"*.jpg"}, QDir::Files).size() == files;
     qunsetenv("VANTREL_JOBS");
     return done ? ms : -1.0;
 }

@@ -62,7 +62,7 @@ constexpr SettingEntry kSettings[] = {
     {Setting::Option2, "Option2", [] { return SettingDefault(0); }},
     {Setting::LastFolderDot, "LastFolderDot", [] { return SettingDefault(QString()); }},
     {Setting::LastFolder, "LastFolder", [] { return SettingDefault(QString()); }},
-    {Setting::Extension, "Extension", [] { return SettingDefault(QStringLiteral("jxr")); }},
+    {Setting::Extension, "Extension", [] { return SettingDefault(QStringLiteral("jxr wdp hdp")); }},
     {Setting::Snapshot, "Snapshot", [] { return SettingDefault(QString()); }},
 };
 

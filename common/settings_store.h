@@ -28,8 +28,8 @@ enum class Setting {
 QString SettingKey(Setting key);
 
 // The key's default: DefaultOutputFolderPath for Text1 (raises AppError when there is none), the
-// default quality for Slider1, True for Option1, "jxr" for Extension, empty text for the rest.
-// Worked out at every read, as the readers always did, even when the key is stored.
+// default quality for Slider1, True for Option1, "jxr wdp hdp" for Extension, empty text for the
+// rest. Worked out at every read, as the readers always did, even when the key is stored.
 SettingDefault SettingDefaultOf(Setting key);
 
 // The stored text of the key, or its default as text.

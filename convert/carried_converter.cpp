@@ -24,7 +24,7 @@ constexpr char kErrorFileName[] = "converter-message.txt";
 QByteArray LoadCarriedConverter() {
     static const bool registered = (InitCarriedConverter(), true);
     Q_UNUSED(registered);
-    QFile resource(QStringLiteral(":/vantrel/") + QLatin1String(kConverterFileName));
+    QFile resource{QString::fromLatin1(kCarriedConverterResource)};
     if (!resource.open(QIODevice::ReadOnly)) {
         throw AppError(QStringLiteral("The converter resource cannot be loaded."),
                        errnum::kFileNotFound);

@@ -10,20 +10,20 @@ QString OutputPathFor(const QString& folder, const QString& sourcePath) {
                          QStringLiteral(".jpg"));
 }
 
-QStringList ConverterArguments(int quality, const QString& outputPath, const QString& sourcePath) {
-    return {QStringLiteral("-q"),
-            QString::number(quality),
-            QStringLiteral("-out"),
-            QStringLiteral("jpeg"),
-            QStringLiteral("-truecolors"),
-            QStringLiteral("-o"),
-            outputPath,
-            sourcePath};
+QStringList ConverterArguments(int quality, const QString& outputPath, const QString& sourcePath,
+                               ExistingOutput existing) {
+    QStringList args{QStringLiteral("-q"), QString::number(quality), QStringLiteral("-out"),
+                     QStringLiteral("jpeg"), QStringLiteral("-truecolors")};
+    if (existing == ExistingOutput::Replace) {
+        args << QStringLiteral("--replace");
+    }
+    args << QStringLiteral("--keep-date") << QStringLiteral("-o") << outputPath << sourcePath;
+    return args;
 }
 
 Command ConverterCommand(const QString& converterPath, int quality, const QString& outputPath,
-                         const QString& sourcePath) {
-    return {converterPath, ConverterArguments(quality, outputPath, sourcePath)};
+                         const QString& sourcePath, ExistingOutput existing) {
+    return {converterPath, ConverterArguments(quality, outputPath, sourcePath, existing)};
 }
 
 }  // namespace vantrel

@@ -1,7 +1,12 @@
 #include "convert/conversion_run.h"
 
+#include <QUrl>
+#include <algorithm>
+#include <list>
+
 #include "base/app_error.h"
 #include "base/paths.h"
+#include "base/visible_text.h"
 #include "common/app_title.h"
 #include "common/error_report.h"
 #include "common/file_helpers.h"
@@ -11,6 +16,7 @@
 #include "convert/converters_at_once.h"
 #include "convert/file_conversion.h"
 #include "convert/files_ahead.h"
+#include "convert/output_names.h"
 #include "convert/progress_display.h"
 #include "convert/result_summary.h"
 #include "convert/run_window.h"
@@ -29,29 +35,59 @@ void ShowPlainMessage(RunWindow& window, Prompts& prompts, const QString& text) 
                     MessageButtons::Ok);
 }
 
-// "Done.", or with files not converted a summary that fits the screen and, below it, the
-// details of every such file.
-void ShowDone(RunWindow& window, Prompts& prompts, int fileCount,
-              const QList<FailedFile>& failures) {
-    if (failures.isEmpty()) {
-        ShowPlainMessage(window, prompts, DoneText(fileCount, failures, {}));
+// "Done." with the counts; the details name every file not converted, skipped or renamed.
+// When every JPEG went to one folder, the box offers to open it.
+void ShowDone(RunWindow& window, Prompts& prompts, const RunResult& result) {
+    QWidget* owner = window.MessageOwner();
+    const QString details = ResultDetails(result);
+    const QString folder =
+        result.outputFolders.size() == 1 ? result.outputFolders.first() : QString();
+    if (details.isEmpty() && folder.isEmpty()) {
+        ShowPlainMessage(window, prompts, DoneText(result, {}));
         return;
     }
-    QWidget* owner = window.MessageOwner();
-    prompts.MessageWithDetails(owner, ApplicationTitle(),
-                               DoneText(fileCount, failures, prompts.MessageLineRoom(owner)),
-                               FailureDetails(failures));
-}
-
-// How a file's converter ended, and the name its failure is told under.
-void NoteOutcome(const RunFile& file, const FileOutcome& outcome, QList<FailedFile>& failures) {
-    if (const auto reason = FailureReason(outcome, file.sourcePath, file.outputPath)) {
-        failures.append({file.sourcePath, *reason});
+    if (prompts.MessageWithDetails(owner, ApplicationTitle(),
+                                   DoneText(result, prompts.MessageLineRoom(owner)), details,
+                                   folder.isEmpty() ? QString() : QStringLiteral("Open Folder"))) {
+        prompts.OpenUrl(QUrl::fromLocalFile(folder));
     }
 }
 
-// Steps 108 to 152: an accepted run over the list.
-void ConvertListedFiles(RunWindow& window, Prompts& prompts, ReportingProcedure& proc) {
+// How a file ended: converted (perhaps under a numbered name), skipped, or not converted.
+void NoteOutcome(const RunFile& file, const FileOutcome& outcome, RunResult& result) {
+    if (!file.skipReason.isEmpty()) {
+        result.skipped.append({file.sourcePath, file.skipReason});
+    } else if (file.outputPath.isEmpty()) {
+        result.failures.append({file.sourcePath, QString::fromLatin1(kReasonNoOutput)});
+    } else if (const auto reason = FailureReason(outcome, file.sourcePath, file.outputPath)) {
+        result.failures.append({file.sourcePath, *reason});
+    } else {
+        ++result.converted;
+        const QString folder = WithoutTrailingSeparator(FolderOf(file.outputPath));
+        if (!result.outputFolders.contains(folder)) {
+            result.outputFolders.append(folder);
+        }
+        if (!SamePath(file.outputPath, file.formedOutput)) {
+            result.renamed.append(
+                {file.sourcePath, QStringLiteral("written as ") + FileNameOf(file.outputPath)});
+        }
+    }
+}
+
+// The question for a JPEG that existed before the run.
+QString ExistingQuestion(const QString& outputPath) {
+    return QStringLiteral(
+               "\"%1\" already exists in %2.\r\rReplace it, skip this file, or keep "
+               "both (the new JPEG as \"%3\")?")
+        .arg(VisibleText(FileNameOf(outputPath)),
+             VisibleText(WithoutTrailingSeparator(FolderOf(outputPath))),
+             VisibleText(FileNameOf(NumberedName(outputPath, 2))));
+}
+
+// Steps 108 to 152: an accepted run over the list. `stopAsked` turns true when the user stops
+// the run; from then on no file starts.
+void ConvertListedFiles(RunWindow& window, Prompts& prompts, ReportingProcedure& proc,
+                        const bool& stopAsked, const bool& withoutResult) {
     ProgressDisplay& bar = window.Progress();
 
     proc.Step(108, [] { YieldToMessageLoop(); });
@@ -82,9 +118,11 @@ void ConvertListedFiles(RunWindow& window, Prompts& prompts, ReportingProcedure&
             });
         }
         file.outputPath = formedOutput;
+        file.formedOutput = formedOutput;
         proc.Step(138, [&] {
+            file.quality = window.Quality();
             file.command =
-                ConverterCommand(converterPath, window.Quality(), formedOutput, file.sourcePath);
+                ConverterCommand(converterPath, file.quality, formedOutput, file.sourcePath);
         });
     };
     const auto messageFile = [&](const RunFile& file) {
@@ -94,6 +132,49 @@ void ConvertListedFiles(RunWindow& window, Prompts& prompts, ReportingProcedure&
         if (file.conversion && !converter.ErrorFilePath().isEmpty()) {
             RemoveFile(messageFile(file));
         }
+    };
+    OutputNames names([](const QString& path) { return FileExists(path); });
+    std::optional<ExistingChoice> choiceForEveryFile;
+    // The name the file's converter is handed. An output that an earlier file of this run
+    // wrote gives the file the next free numbered name; one that existed before the run is
+    // replaced, skipped or kept beside the new one as the user answers. The names handed out
+    // stay the run's. False when no converter is to start.
+    const auto placeOutput = [&](RunFile& file) {
+        const QString& formed = file.formedOutput;
+        if (formed.isEmpty()) {
+            return false;  // no Save Option: nothing a converter could be told to write
+        }
+        ExistingOutput existing = ExistingOutput::Keep;
+        if (FileExists(formed)) {
+            if (names.HandedOut(formed)) {
+                file.outputPath = names.NextFree(formed);
+            } else {
+                ExistingChoice choice = ExistingChoice::Skip;
+                if (choiceForEveryFile) {
+                    choice = *choiceForEveryFile;
+                } else {
+                    const ExistingAnswer answer = prompts.AskExisting(
+                        window.MessageOwner(), ApplicationTitle(), ExistingQuestion(formed));
+                    choice = answer.choice;
+                    if (answer.forEveryFile) {
+                        choiceForEveryFile = choice;
+                    }
+                }
+                if (choice == ExistingChoice::Skip) {
+                    file.skipReason = QString::fromLatin1(kReasonExisting);
+                    return false;
+                }
+                if (choice == ExistingChoice::KeepBoth) {
+                    file.outputPath = names.NextFree(formed);
+                } else {
+                    existing = ExistingOutput::Replace;
+                }
+            }
+        }
+        names.HandOut(file.outputPath);
+        file.command = ConverterCommand(converterPath, file.quality, file.outputPath,
+                                        file.sourcePath, existing);
+        return true;
     };
     FilesAhead ahead(ConvertersAtOnce(), n,
                      {[&](int row) -> std::optional<QString> {
@@ -111,20 +192,36 @@ void ConvertListedFiles(RunWindow& window, Prompts& prompts, ReportingProcedure&
                       },
                       [&](RunFile& file) {
                           proc.Step(140, [&] {
+                              if (!placeOutput(file)) {
+                                  return;
+                              }
                               file.conversion = std::make_unique<FileConversion>(messageFile(file),
                                                                                  file.outputPath);
                               file.conversion->Start(file.command);
                           });
                       },
                       [](RunFile& file) { return file.conversion && file.conversion->Running(); }});
-    const WaitMeanwhile topUp =
-        ahead.StartsAhead() ? WaitMeanwhile([&] { ahead.TopUp(); }) : nullptr;
-    QList<FailedFile> failures;
+    const auto startMore = [&] {
+        if (!stopAsked) {
+            ahead.TopUp();
+        }
+    };
+    const WaitMeanwhile topUp = ahead.StartsAhead() ? WaitMeanwhile(startMore) : nullptr;
+    RunResult result;
+    int rowsLeft = 0;  // rows a stop left behind, those started ahead among them
     for (int i = 1; i <= n; ++i) {
+        if (stopAsked) {
+            rowsLeft = n - i + 1;
+            break;
+        }
         QString sourcePath;
         proc.Step(120, [&] { sourcePath = window.RowText(i - 1); });
         // The conversion started ahead for this text, wherever its row stood then.
         RunFile* file = ahead.Reach(i, sourcePath);
+        if (file == nullptr && ahead.WasStarted(sourcePath)) {
+            result.skipped.append({sourcePath, QString::fromLatin1(kReasonDuplicate)});
+            continue;
+        }
         proc.Step(122, [&] { bar.setValue(ProgressValue(i, window.RowCount())); });
         proc.Step(124, [&] { bar.SetText(ProcessingText(FileNameOf(sourcePath))); });
         proc.Step(126, [] { YieldToMessageLoop(); });
@@ -144,9 +241,14 @@ void ConvertListedFiles(RunWindow& window, Prompts& prompts, ReportingProcedure&
                 proc.Step(140, [&] { before->conversion->Wait(tick, topUp); });
                 formCommand(*file);
             }
+            if (stopAsked) {
+                ahead.DropFront();
+                rowsLeft = n - i + 1;
+                break;
+            }
         }
         ahead.StartFront();
-        ahead.TopUp();
+        startMore();
         FileOutcome outcome;  // not started unless step 140 gets that far
         proc.Step(140, [&] {
             if (file->conversion) {
@@ -156,20 +258,22 @@ void ConvertListedFiles(RunWindow& window, Prompts& prompts, ReportingProcedure&
                 }
             }
         });
-        NoteOutcome(*file, outcome, failures);
+        NoteOutcome(*file, outcome, result);
         removeMessageFile(*file);
         ahead.DropFront();
     }
-    int fileCount = n;
-    for (RunFile& file : ahead.TakeUnclaimed()) {
-        ++fileCount;
+    std::list<RunFile> unclaimed = ahead.TakeUnclaimed();
+    result.stopped = stopAsked;
+    result.notStarted = std::max(0, rowsLeft - static_cast<int>(unclaimed.size()));
+    // Files started ahead finish and count, also those of rows a stop never reached.
+    for (RunFile& file : unclaimed) {
         FileOutcome outcome;
         proc.Step(140, [&] {
             if (file.conversion) {
                 outcome = file.conversion->Finish();
             }
         });
-        NoteOutcome(file, outcome, failures);
+        NoteOutcome(file, outcome, result);
         removeMessageFile(file);
     }
 
@@ -177,14 +281,27 @@ void ConvertListedFiles(RunWindow& window, Prompts& prompts, ReportingProcedure&
         copy.Remove();
         converter.Remove();
     });
-    proc.Step(146, [&] { window.SetBusy(false); });
+    proc.Step(146, [&] {
+        window.SetBusy(false);
+        window.OfferStop(false);  // the result box shows over an idle window
+    });
     proc.Step(148, [&] { bar.setValue(0); });
     proc.Step(150, [&] { bar.SetText(QStringLiteral("Progress Bar")); });
     proc.Step(152, [&] {
+        if (withoutResult) {
+            return;
+        }
+        QList<FailedFile> marked;  // a duplicate's file was converted: its rows stay unmarked
+        for (const FailedFile& f : result.skipped) {
+            if (f.reason != QLatin1String(kReasonDuplicate)) {
+                marked.append(f);
+            }
+        }
+        window.MarkRows(result.failures, marked);
         if (const QString refusal = converter.Refusal(); !refusal.isEmpty()) {
             ShowPlainMessage(window, prompts, refusal);
         } else {
-            ShowDone(window, prompts, fileCount, failures);
+            ShowDone(window, prompts, result);
         }
     });
 }
@@ -196,14 +313,19 @@ void ConversionRun::Run(RunWindow& window, Prompts& prompts) {
         return;  // a run is under way; this click is ignored
     }
     ReportingProcedure proc(prompts, Form1Location("PushButton2_Click"));
-    proc.Step(102, [&] { isConverting_ = true; });
+    proc.Step(102, [&] {
+        isConverting_ = true;
+        stopAsked_ = false;
+        withoutResult_ = false;
+    });
     if (proc.Test(104, [&] { return window.RowCount() == 0; })) {
         proc.Step(156,
                   [&] { ShowPlainMessage(window, prompts, QStringLiteral("No files added.")); });
     } else if (proc.Test(106, [&] {
                    return FolderExists(window.ChosenFolder()) || window.SaveBesideSource();
                })) {
-        ConvertListedFiles(window, prompts, proc);
+        window.OfferStop(true);
+        ConvertListedFiles(window, prompts, proc, stopAsked_, withoutResult_);
     } else {
         proc.Step(154, [&] {
             ShowPlainMessage(
@@ -212,6 +334,13 @@ void ConversionRun::Run(RunWindow& window, Prompts& prompts) {
         });
     }
     proc.Step(158, [&] { isConverting_ = false; });
+}
+
+void ConversionRun::Stop(bool withoutResult) {
+    if (isConverting_) {
+        stopAsked_ = true;
+        withoutResult_ = withoutResult_ || withoutResult;
+    }
 }
 
 }  // namespace vantrel

@@ -4,22 +4,10 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <utility>
-#include <vector>
+
+#include "convert/output_names.h"
 
 namespace vantrel {
-
-namespace {
-
-bool SamePath(const QString& a, const QString& b) {
-#ifdef Q_OS_WIN
-    constexpr Qt::CaseSensitivity kCase = Qt::CaseInsensitive;
-#else
-    constexpr Qt::CaseSensitivity kCase = Qt::CaseSensitive;
-#endif
-    return !a.isEmpty() && a.compare(b, kCase) == 0;
-}
-
-}  // namespace
 
 FilesAhead::FilesAhead(int limit, int lastRow, AheadHooks hooks)
     : limit_(limit), lastRow_(lastRow), hooks_(std::move(hooks)) {}
@@ -93,6 +81,7 @@ std::list<RunFile> FilesAhead::TakeUnclaimed() {
 void FilesAhead::Start(RunFile& file) {
     file.started = true;
     file.number = ++startedCount_;
+    startedSources_.insert(file.sourcePath);
     hooks_.start(file);
 }
 
@@ -117,23 +106,12 @@ bool FilesAhead::Blocks(RunFile& other, const RunFile& file) {
 }
 
 std::optional<int> FilesAhead::NextRowToStart() {
-    // Each file ahead stands for one row of its text: the first one after the front not yet
-    // matched, taking rows in order. The first row left without a file is the next to start.
-    std::vector<bool> matched(ahead_.size(), false);
     for (int row = frontRow_ + 1; row <= lastRow_; ++row) {
         const std::optional<QString> text = hooks_.text(row);
         if (!text) {
             return std::nullopt;
         }
-        std::size_t k = 0;
-        auto it = ahead_.begin();
-        for (; it != ahead_.end(); ++it, ++k) {
-            if (!matched[k] && it->sourcePath == *text) {
-                matched[k] = true;
-                break;
-            }
-        }
-        if (it == ahead_.end()) {
+        if (!startedSources_.contains(*text) && !(front_ && front_->sourcePath == *text)) {
             return row;
         }
     }

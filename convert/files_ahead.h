@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <list>
@@ -15,8 +16,13 @@ namespace vantrel {
 // row or to the options leaves what is converted for it, and the name shown for it, as it was.
 struct RunFile {
     QString sourcePath;
+    // The output formed from the options until the converter starts; then the name it was
+    // handed ("NAME (2).jpg" when an earlier file of the run wrote NAME.jpg).
     QString outputPath;
+    QString formedOutput;  // as formed from the options, kept to tell a renamed file
+    int quality = 0;
     Command command;
+    QString skipReason;  // not empty: no converter was started for the file, by choice
     bool started = false;
     int number = 0;  // 1, 2, ... in the order the files started; names its message file
     std::unique_ptr<FileConversion> conversion;
@@ -41,7 +47,8 @@ struct AheadHooks {
 // Rows may be moved while converters run ahead, so a file started ahead belongs to the text
 // it converts, not to a row number: the run's row of that text takes it, wherever the row
 // stands by then, and a row whose text none was started for is read and started when reached
-// (or ahead). So every row is converted once, as it reads when its converter starts.
+// (or ahead). So every row is converted once, as it reads when its converter starts. A text
+// is started once per run: a later row of the same text is a duplicate and starts nothing.
 //
 // A file whose output a running converter writes (or whose source it writes) waits until that
 // one ends, so the row met first wins as it would one after the other; the rows after it wait
@@ -58,6 +65,8 @@ class FilesAhead {
     // row itself and hands it to SetFront.
     RunFile* Reach(int row, const QString& source);
     RunFile& SetFront(RunFile file);
+    // Whether a file of this text was started in this run (the rows of a duplicate are left).
+    bool WasStarted(const QString& source) const { return startedSources_.contains(source); }
 
     // A running file that writes what the front would write or read: the front starts only
     // once it has ended. Null when nothing is in its way.
@@ -77,7 +86,7 @@ class FilesAhead {
     void Start(RunFile& file);
     int Running();
     bool Blocks(RunFile& other, const RunFile& file);
-    // The first row after the front whose text no file started ahead stands for.
+    // The first row after the front whose text was never started and is not the front's.
     std::optional<int> NextRowToStart();
 
     int limit_;
@@ -87,6 +96,7 @@ class FilesAhead {
     AheadHooks hooks_;
     std::optional<RunFile> front_;
     std::list<RunFile> ahead_;  // in the order they started; references stay valid
+    QSet<QString> startedSources_;
 };
 
 // Where one file's converter message goes: beside the run's own message file, named after the

@@ -136,13 +136,24 @@ std::optional<QString> FailureReason(const FileOutcome& outcome, const QString& 
     return ConverterReason(outcome, sourcePath, outputPath);
 }
 
-QString DoneText(int fileCount, const QList<FailedFile>& failures, const TextRoom& room) {
-    QString text = QStringLiteral("Done.");
+QString DoneText(const RunResult& result, const TextRoom& room) {
+    const QList<FailedFile>& failures = result.failures;
+    QString text = QStringLiteral("Done.\r\r%1 converted, %2 skipped, %3 not converted.")
+                       .arg(result.converted)
+                       .arg(result.skipped.size())
+                       .arg(failures.size());
+    if (result.stopped) {
+        text += result.notStarted > 0
+                    ? QStringLiteral("\rThe run was stopped; %1 %2 not started.")
+                          .arg(result.notStarted)
+                          .arg(result.notStarted == 1 ? QStringLiteral("file was")
+                                                      : QStringLiteral("files were"))
+                    : QStringLiteral("\rThe run was stopped.");
+    }
     if (failures.isEmpty()) {
         return text;
     }
-    text += QStringLiteral("\r\r") + QString::number(failures.size()) + QStringLiteral(" of ") +
-            QString::number(fileCount) + QStringLiteral(" files were not converted:");
+    text += QStringLiteral("\r\rNot converted:");
     const qsizetype listed = std::min<qsizetype>(failures.size(), kMaxListedFailures);
     QStringList paths;
     for (qsizetype i = 0; i < listed; ++i) {
@@ -174,12 +185,21 @@ QString DoneText(int fileCount, const QList<FailedFile>& failures, const TextRoo
     return text;
 }
 
-QString FailureDetails(const QList<FailedFile>& failures) {
+QString ResultDetails(const RunResult& result) {
     QString details;
-    for (const FailedFile& f : failures) {
-        details += VisibleText(f.sourcePath) + QStringLiteral(" - ") + VisibleText(f.reason) +
-                   QLatin1Char('\n');
-    }
+    const auto section = [&](const char* heading, const QList<FailedFile>& files) {
+        if (files.isEmpty()) {
+            return;
+        }
+        details += QLatin1String(heading) + QLatin1Char('\n');
+        for (const FailedFile& f : files) {
+            details += VisibleText(f.sourcePath) + QStringLiteral(" - ") + VisibleText(f.reason) +
+                       QLatin1Char('\n');
+        }
+    };
+    section("Not converted:", result.failures);
+    section("Skipped:", result.skipped);
+    section("Written under a numbered name:", result.renamed);
     return details;
 }
 

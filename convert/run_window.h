@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include "common/busy_mark.h"
+#include "convert/result_summary.h"
 
 class QWidget;
 
@@ -22,6 +24,15 @@ class RunWindow : public BusyMark {
     virtual bool SaveBesideSource() const = 0;    // "Save results in folder of original file"
     virtual QString ChosenFolder() const = 0;
     virtual int Quality() const = 0;
+
+    // "Stop Converting" on the start button while a run is under way, "Start Converting" again
+    // once it has ended.
+    virtual void OfferStop(bool offered) = 0;
+
+    // After a run: marks the rows of the files not converted and of those skipped, each with
+    // its reason (rows are found by their text).
+    virtual void MarkRows(const QList<FailedFile>& notConverted,
+                          const QList<FailedFile>& skipped) = 0;
 
     virtual ProgressDisplay& Progress() = 0;
     // The owner of the run's message boxes.

@@ -39,7 +39,7 @@ void AddDroppedFolder(QTreeWidget* list, const QString& path, Prompts& prompts, 
     QStringList folders{path + kSeparator};
     GetSubDirectories2016(folders, true, prompts, fs);
     for (const QString& entry : folders) {
-        for (const QString& row : ScannedRows(entry, QStringLiteral("*.*"), fs)) {
+        for (const QString& row : ScannedRows(entry, JpegXrPatterns(), fs)) {
             AddListRow(list, row);
         }
     }

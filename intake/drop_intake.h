@@ -20,8 +20,9 @@ bool OffersDroppedFiles(const QMimeData* dropped);
 // source offers neither.
 Qt::DropAction DropActionFor(Qt::DropActions offered);
 
-// Appends each dropped file as it came, and every file of each dropped folder and the folders
-// below it. A path that fails is left out; the rows already added stay.
+// Appends each dropped file as it came, and every JPEG XR file (.jxr, .wdp, .hdp in any letter
+// case) of each dropped folder and the folders below it. A path that fails is left out; the rows
+// already added stay.
 void AddDroppedFiles(QTreeWidget* list, const QMimeData* dropped, Prompts& prompts);
 
 // The same for paths that arrive as text, such as the program's command line.

@@ -1,10 +1,14 @@
 #include "intake/folder_files.h"
 
+#include <QRegularExpression>
+#include <algorithm>
+
 #include "base/path_style.h"
 #include "base/paths.h"
 #include "intake/listing_errors.h"
 #include "intake/name_order.h"
 #include "platform/can_open_file.h"
+#include "platform/wildcard.h"
 
 namespace vantrel {
 
@@ -16,11 +20,24 @@ constexpr std::uint32_t kHiddenArchive = 34;
 }  // namespace
 
 QStringList ListFolderFiles(const QString& folder, const QString& pattern, FileSystem& fs) {
+    return ListFolderFiles(folder, QStringList{pattern}, fs);
+}
+
+QStringList ListFolderFiles(const QString& folder, const QStringList& patterns, FileSystem& fs) {
     QString dir = folder;
     if (!dir.endsWith(kSeparator)) {
         dir += kSeparator;
     }
-    QStringList found = ListFilesOrRaise(fs, dir, pattern);
+    // One search for one pattern, as the system does it; several are matched here, so a file
+    // that two patterns match is listed once.
+    QStringList found =
+        ListFilesOrRaise(fs, dir, patterns.size() == 1 ? patterns.first() : QStringLiteral("*.*"));
+    if (patterns.size() > 1) {
+        found.removeIf([&](const QString& name) {
+            return std::none_of(patterns.begin(), patterns.end(),
+                                [&](const QString& p) { return MatchesWildcard(name, p); });
+        });
+    }
     SortNames(found);
     QStringList names;
     for (const QString& name : found) {
@@ -31,10 +48,37 @@ QStringList ListFolderFiles(const QString& folder, const QString& pattern, FileS
     return names;
 }
 
-QStringList ScannedRows(const QString& folderEntry, const QString& pattern, FileSystem& fs) {
+QStringList JpegXrPatterns() {
+    QStringList patterns;
+    for (const char* extension : kJpegXrExtensions) {
+        patterns << QStringLiteral("*.") + QLatin1String(extension);
+    }
+    return patterns;
+}
+
+QStringList ExtensionPatterns(const QString& answer) {
+    static const QRegularExpression kSeparators(QStringLiteral("[\\s,;]+"));
+    QStringList patterns;
+    for (QString extension : answer.split(kSeparators, Qt::SkipEmptyParts)) {
+        if (extension.startsWith(QLatin1String("*."))) {
+            extension = extension.mid(2);
+        } else if (extension.startsWith(QLatin1Char('.'))) {
+            extension = extension.mid(1);
+        }
+        const QString pattern = extension == QLatin1String("*") || extension.isEmpty()
+                                    ? QStringLiteral("*.*")
+                                    : QStringLiteral("*.") + extension;
+        if (!patterns.contains(pattern, Qt::CaseInsensitive)) {
+            patterns << pattern;
+        }
+    }
+    return patterns;
+}
+
+QStringList ScannedRows(const QString& folderEntry, const QStringList& patterns, FileSystem& fs) {
     const QString folder = folderEntry.chopped(1);
     QStringList rows;
-    for (const QString& name : ListFolderFiles(folder, pattern, fs)) {
+    for (const QString& name : ListFolderFiles(folder, patterns, fs)) {
         if (name.startsWith(QLatin1Char('~'))) {
             continue;
         }

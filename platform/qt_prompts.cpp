@@ -1,6 +1,7 @@
 #include "platform/qt_prompts.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -82,8 +84,8 @@ MessageAnswer QtPrompts::Message(QWidget* owner, const QString& title, const QSt
     return answer == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
 }
 
-void QtPrompts::MessageWithDetails(QWidget* owner, const QString& title, const QString& text,
-                                   const QString& details) {
+bool QtPrompts::MessageWithDetails(QWidget* owner, const QString& title, const QString& text,
+                                   const QString& details, const QString& action) {
     QDialog box(owner);
     box.setWindowTitle(title);
     auto* layout = new QVBoxLayout(&box);
@@ -94,25 +96,58 @@ void QtPrompts::MessageWithDetails(QWidget* owner, const QString& title, const Q
     lines->setFont(LineFont());
     layout->addWidget(lines);
 
-    auto* area = new QPlainTextEdit(&box);
-    area->setObjectName(QStringLiteral("details"));
-    area->setAccessibleName(QStringLiteral("Details"));
-    area->setPlainText(details);
-    area->setReadOnly(true);
-    area->setLineWrapMode(QPlainTextEdit::NoWrap);
-    area->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    const QMargins frame = area->contentsMargins();
-    area->setMinimumHeight(area->fontMetrics().lineSpacing() * kDetailLines + frame.top() +
-                           frame.bottom() +
-                           2 * static_cast<int>(area->document()->documentMargin()));
-    area->setMinimumWidth(std::max(lines->sizeHint().width(), kNarrowestLine));
-    layout->addWidget(area);
+    if (!details.isEmpty()) {
+        auto* area = new QPlainTextEdit(&box);
+        area->setObjectName(QStringLiteral("details"));
+        area->setAccessibleName(QStringLiteral("Details"));
+        area->setPlainText(details);
+        area->setReadOnly(true);
+        area->setLineWrapMode(QPlainTextEdit::NoWrap);
+        area->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        const QMargins frame = area->contentsMargins();
+        area->setMinimumHeight(area->fontMetrics().lineSpacing() * kDetailLines + frame.top() +
+                               frame.bottom() +
+                               2 * static_cast<int>(area->document()->documentMargin()));
+        area->setMinimumWidth(std::max(lines->sizeHint().width(), kNarrowestLine));
+        layout->addWidget(area);
+    }
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
+    bool acted = false;
+    if (!action.isEmpty()) {
+        QPushButton* extra = buttons->addButton(action, QDialogButtonBox::ActionRole);
+        extra->setObjectName(QStringLiteral("action"));
+        QObject::connect(extra, &QPushButton::clicked, &box, [&] {
+            acted = true;
+            box.accept();
+        });
+    }
     QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
     layout->addWidget(buttons);
     box.setMaximumWidth(ScreenOf(owner).width());
     box.exec();
+    return acted;
+}
+
+ExistingAnswer QtPrompts::AskExisting(QWidget* owner, const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::Question, title, DisplayText(text), QMessageBox::NoButton, owner);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* replace = box.addButton(QStringLiteral("Replace"), QMessageBox::AcceptRole);
+    QPushButton* skip = box.addButton(QStringLiteral("Skip"), QMessageBox::RejectRole);
+    QPushButton* both = box.addButton(QStringLiteral("Keep both"), QMessageBox::AcceptRole);
+    box.setDefaultButton(skip);
+    box.setEscapeButton(skip);
+    auto* forEvery = new QCheckBox(QStringLiteral("Do this for every file of this run"), &box);
+    box.setCheckBox(forEvery);
+    box.exec();
+    ExistingAnswer answer;
+    answer.forEveryFile = forEvery->isChecked();
+    if (box.clickedButton() == replace) {
+        answer.choice = ExistingChoice::Replace;
+    } else if (box.clickedButton() == both) {
+        answer.choice = ExistingChoice::KeepBoth;
+    }
+    return answer;
 }
 
 TextRoom QtPrompts::MessageLineRoom(QWidget* owner) {

@@ -9,8 +9,9 @@ class QtPrompts final : public Prompts {
   public:
     MessageAnswer Message(QWidget* owner, const QString& title, const QString& text,
                           MessageIcon icon, MessageButtons buttons) override;
-    void MessageWithDetails(QWidget* owner, const QString& title, const QString& text,
-                            const QString& details) override;
+    bool MessageWithDetails(QWidget* owner, const QString& title, const QString& text,
+                            const QString& details, const QString& action = {}) override;
+    ExistingAnswer AskExisting(QWidget* owner, const QString& title, const QString& text) override;
     TextRoom MessageLineRoom(QWidget* owner) override;
     QString InputBox(QWidget* owner, const QString& title, const QString& prompt,
                      const QString& defaultAnswer) override;

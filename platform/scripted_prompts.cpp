@@ -21,11 +21,23 @@ MessageAnswer ScriptedPrompts::Message(QWidget* /*owner*/, const QString& title,
     return Answer(buttons);
 }
 
-void ScriptedPrompts::MessageWithDetails(QWidget* /*owner*/, const QString& title,
-                                         const QString& text, const QString& details) {
-    records_ << Record{Kind::Message,      title, text,   MessageIcon::None,
-                       MessageButtons::Ok, {},    details};
+bool ScriptedPrompts::MessageWithDetails(QWidget* /*owner*/, const QString& title,
+                                         const QString& text, const QString& details,
+                                         const QString& action) {
+    records_ << Record{Kind::Message,      title,  text,   MessageIcon::None,
+                       MessageButtons::Ok, action, details};
     Answer(MessageButtons::Ok);
+    return !action.isEmpty() && !actions_.isEmpty() && actions_.dequeue();
+}
+
+ExistingAnswer ScriptedPrompts::AskExisting(QWidget* /*owner*/, const QString& title,
+                                            const QString& text) {
+    records_ << Record{Kind::AskExisting,  title, text, MessageIcon::None,
+                       MessageButtons::Ok, {},    {}};
+    if (!duringMessage_.isEmpty()) {
+        duringMessage_.dequeue()();
+    }
+    return existing_.isEmpty() ? ExistingAnswer{} : existing_.dequeue();
 }
 
 MessageAnswer ScriptedPrompts::Answer(MessageButtons buttons) {

@@ -13,7 +13,7 @@ namespace vantrel {
 // answer a message box gets its first button, and every other prompt is cancelled.
 class ScriptedPrompts final : public Prompts {
   public:
-    enum class Kind { Message, InputBox, OpenFiles, BrowseForFolder, OpenUrl };
+    enum class Kind { Message, InputBox, OpenFiles, BrowseForFolder, OpenUrl, AskExisting };
 
     struct Record {
         Kind kind;
@@ -21,7 +21,7 @@ class ScriptedPrompts final : public Prompts {
         QString text;  // message text, input prompt, URL
         MessageIcon icon = MessageIcon::None;
         MessageButtons buttons = MessageButtons::Ok;
-        QString preset;   // default answer, start folder or filter
+        QString preset;   // default answer, start folder, filter or a box's action button
         QString details;  // the details area of a message box
     };
 
@@ -30,6 +30,10 @@ class ScriptedPrompts final : public Prompts {
     void AnswerInput(const QString& answer) { inputs_.enqueue(answer); }
     void AnswerFiles(const QStringList& files) { files_.enqueue(files); }
     void AnswerFolder(const QString& folder) { folders_.enqueue(folder); }
+    // A box with an action button: true presses it (the default is OK).
+    void AnswerAction(bool act) { actions_.enqueue(act); }
+    // Without one, "a JPEG of that name exists" gets Skip, for this file only.
+    void AnswerExisting(ExistingAnswer answer) { existing_.enqueue(answer); }
 
     // Runs inside the next message box, as a user could act while it is open.
     void DuringNextMessage(std::function<void()> action) {
@@ -45,8 +49,9 @@ class ScriptedPrompts final : public Prompts {
 
     MessageAnswer Message(QWidget* owner, const QString& title, const QString& text,
                           MessageIcon icon, MessageButtons buttons) override;
-    void MessageWithDetails(QWidget* owner, const QString& title, const QString& text,
-                            const QString& details) override;
+    bool MessageWithDetails(QWidget* owner, const QString& title, const QString& text,
+                            const QString& details, const QString& action = {}) override;
+    ExistingAnswer AskExisting(QWidget* owner, const QString& title, const QString& text) override;
     TextRoom MessageLineRoom(QWidget* owner) override;
     QString InputBox(QWidget* owner, const QString& title, const QString& prompt,
                      const QString& defaultAnswer) override;
@@ -65,6 +70,8 @@ class ScriptedPrompts final : public Prompts {
     QQueue<QString> inputs_;
     QQueue<QStringList> files_;
     QQueue<QString> folders_;
+    QQueue<bool> actions_;
+    QQueue<ExistingAnswer> existing_;
     QQueue<std::function<void()>> duringMessage_;
 };
 

@@ -1,8 +1,8 @@
 // Test helper: the real window, offscreen, ending the program as the real one does. It starts
-// a run over the files and closes the window as soon as every converter the run keeps going at
-// once has been started. Arguments: settings folder, output folder, source files. Prints
-// "closing" before the close and "run returned" if the run ever gets back to the click; the
-// latter must never show.
+// a run over the files and closes the window as soon as all but the last file have been
+// started. Arguments: settings folder, output folder, source files. Prints "closing" before the
+// close and "run returned" if the click ever returns; the latter must never show, as the
+// window ends the program when the run has stopped.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -56,13 +56,15 @@ int main(int argc, char* argv[]) {
     for (int i = 3; i < argc; ++i) {
         vantrel::AddListRow(Controls(form).ListView1, QString::fromLocal8Bit(argv[i]));
     }
-    const qsizetype atOnce = std::min<qsizetype>(argc - 3, vantrel::ConvertersAtOnce());
+    const qsizetype atOnce = std::min<qsizetype>(argc - 4, vantrel::ConvertersAtOnce());
 
     QTimer watch;
     watch.setInterval(1);
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (ConvertersStarted() >= atOnce) {
+            watch.stop();
             std::puts("closing");
+            std::fflush(stdout);
             form.close();
         }
     });

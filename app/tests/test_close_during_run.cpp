@@ -1,5 +1,5 @@
-// Closing the window during a run ends the program at once; the converters it started are left
-// to finish their files.
+// Closing the window during a run stops it: the converters already started finish their files,
+// no further file starts, and the program ends once the last converter has ended.
 #include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -43,14 +43,14 @@ class TestCloseDuringRun : public QObject {
     Q_OBJECT
 
   private slots:
-    // Every converter started before the close finishes its file, and none is seen half
-    // written: each output is either absent or whole.
-    void closingEndsTheProgramAndTheConvertersFinish_data() {
+    // Every converter started before the close finishes its file before the program ends, and
+    // the file after them is never started.
+    void closingWaitsForTheConvertersAndStartsNoMore_data() {
         QTest::addColumn<int>("files");
         QTest::newRow("one file") << 1;
         QTest::newRow("two converters at once") << 2;
     }
-    void closingEndsTheProgramAndTheConvertersFinish() {
+    void closingWaitsForTheConvertersAndStartsNoMore() {
         QFETCH(int, files);
         if (files > 1 && vantrel::ConvertersFor(vantrel::ProcessorCores(),
                                                 vantrel::AvailableMemoryBytes(), files) < files) {
@@ -70,6 +70,7 @@ class TestCloseDuringRun : public QObject {
         for (const QString& source : sources) {
             outputs.append(folders.out() + "/" + QFileInfo(source).completeBaseName() + ".jpg");
         }
+        const QString notStarted = folders.Source("imagecodecs-samples__gray_u1.jxr", "later.jxr");
 
         QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -78,25 +79,19 @@ class TestCloseDuringRun : public QObject {
         env.insert("VANTREL_JOBS", QString::number(files));
         program.setProcessEnvironment(env);
         program.start(QStringLiteral(VANTREL_CLOSE_DURING_RUN),
-                      QStringList{folders.root.filePath("settings"), folders.out()} + sources);
-        QVERIFY(program.waitForFinished(60000));
-        QStringList presentAtEnd;
-        for (const QString& output : outputs) {
-            if (QFile::exists(output)) {
-                presentAtEnd.append(output);
-            }
-        }
+                      QStringList{folders.root.filePath("settings"), folders.out()} + sources +
+                          QStringList{notStarted});
+        QVERIFY(program.waitForFinished(120000));
 
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
         QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()), QString("closing\n"));
-        QVERIFY2(presentAtEnd.isEmpty(),
-                 "the converters should still be at work when the program ends");
         const QByteArray reference = folders.Reference(large, 85);
         for (const QString& output : outputs) {
-            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(output), 60000);
-            QTRY_COMPARE_WITH_TIMEOUT(ConversionFolders::Read(output), reference, 10000);
+            QCOMPARE(ConversionFolders::Read(output), reference);
         }
+        QVERIFY(!QFile::exists(folders.out() + "/later.jpg"));
+        QCOMPARE(folders.TempEntries(), QStringList());
     }
 };
 

@@ -64,8 +64,8 @@ QMimeData* DropOf(const QStringList& paths) {
 const QString kTooMany = QStringLiteral(
     "You've selected too many files to add.\r\rPlease try adding via the \"Add All\" button.");
 const QString kExtensionPrompt = QStringLiteral(
-    "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for all doc "
-    "files, etc.)");
+    "Enter file extensions to load, separated by spaces:\r\r(* for all files, txt for all txt "
+    "files, doc for all doc files, etc.)");
 
 }  // namespace
 
@@ -221,7 +221,7 @@ class TestIntakeRoutes : public QObject {
         auto inputs = fx.h.prompts.RecordsOf(Kind::InputBox);
         QCOMPARE(inputs[0].text, kExtensionPrompt);
         QCOMPARE(inputs[0].title, ApplicationTitle());
-        QCOMPARE(inputs[0].preset, QString("jxr"));
+        QCOMPARE(inputs[0].preset, QString("jxr wdp hdp"));
         auto pickers = fx.h.prompts.RecordsOf(Kind::BrowseForFolder);
         QCOMPARE(pickers[0].title, QString("Please select folder:"));
         QCOMPARE(pickers[0].preset, QString());
@@ -242,6 +242,53 @@ class TestIntakeRoutes : public QObject {
         QCOMPARE(fx.h.prompts.RecordsOf(Kind::BrowseForFolder).size(), 2);
         QCOMPARE(fx.h.Stored("Extension").toString(), QString("txt"));
         QCOMPARE(fx.form().MousePointer(), pointer::kDefault);
+
+        // The single extension once proposed stands for all three.
+        fx.h.Store("Extension", "jxr");
+        fx.form().PushButton4_Click();
+        QCOMPARE(fx.h.prompts.RecordsOf(Kind::InputBox)[3].preset, QString("jxr wdp hdp"));
+    }
+
+    // Several extensions at once, in any letter case; when nothing is found the user reads why.
+    void addAllTakesSeveralExtensionsAndSaysWhyNothingCame_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("unreadable");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("message");  // DIR stands for the folder
+        QTest::newRow("blanks, commas, semicolons, dots")
+            << "jxr, .WDP;*.hdp" << false << QStringList{"a.JXR", "b.wdp", "sub/c.HDP"} << "";
+        QTest::newRow("nothing matches")
+            << "png tif" << false << QStringList{}
+            << "No files added: no file with the extension png or tif is in DIR or the folders "
+               "below it.";
+        QTest::newRow("folder cannot be read")
+            << "jxr" << true << QStringList{}
+            << "No files added: the folder DIR cannot be read (Device not ready).";
+    }
+    void addAllTakesSeveralExtensionsAndSaysWhyNothingCame() {
+        QFETCH(QString, answer);
+        QFETCH(bool, unreadable);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, message);
+        IntakeFixture fx;
+        for (const char* name : {"a.JXR", "b.wdp", "notes.txt", "sub/c.HDP", "sub/d.jpg"}) {
+            Touch(fx.Path(name));
+        }
+        const QString d = fx.files.path();
+        if (unreadable) {
+            fx.fs.failingFileListings << d + "/";
+        }
+        fx.h.prompts.AnswerInput(answer);
+        fx.h.prompts.AnswerFolder(d);
+        fx.form().PushButton4_Click();
+        QStringList expected;
+        for (const QString& row : rows) {
+            expected << fx.Path(row);
+        }
+        QCOMPARE(ListRows(fx.list()), expected);
+        const auto messages = fx.h.prompts.RecordsOf(Kind::Message);
+        QCOMPARE(messages.isEmpty() ? QString() : messages.last().text,
+                 QString(message).replace("DIR", d));
     }
 
     void addAllShowsTheHourglassDuringTheScan() {
@@ -303,7 +350,7 @@ class TestIntakeRoutes : public QObject {
     void dropAddsFilesAndWalksFoldersInOrder() {
         IntakeFixture fx;
         for (const char* name : {"one/a.png", "one/~skip.jxr", "one/h34.jxr", "one/sub/b.txt",
-                                 "two/c.jxr", "~loose.jxr"}) {
+                                 "one/sub/d.WDP", "one/e.hdp", "two/c.jxr", "~loose.jxr"}) {
             Touch(fx.Path(name));
         }
         QDir().mkpath(fx.Path("empty"));
@@ -314,7 +361,7 @@ class TestIntakeRoutes : public QObject {
         fx.form().SetMousePointer(pointer::kHourglass);
         fx.form().ListView1_OLEDragDrop(data.get());
         QCOMPARE(ListRows(fx.list()),
-                 QStringList({fx.Path("one/a.png"), fx.Path("one/sub/b.txt"), fx.Path("~loose.jxr"),
+                 QStringList({fx.Path("one/e.hdp"), fx.Path("one/sub/d.WDP"), fx.Path("~loose.jxr"),
                               fx.Path("two/c.jxr"), fx.Path("gone.jxr"), fx.Path("~loose.jxr")}));
         QCOMPARE(fx.form().MousePointer(), pointer::kHourglass);
         QVERIFY(fx.h.prompts.Records().isEmpty());

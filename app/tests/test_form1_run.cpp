@@ -8,6 +8,7 @@
 #include <QScopeGuard>
 #include <QSlider>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include "app/progress_bar.h"
 #include "app/tests/form1_controls.h"
@@ -18,6 +19,7 @@
 #include "convert/result_summary.h"
 #include "convert/tests/conversion_fixture.h"
 #include "filelist/file_list.h"
+#include "filelist/row_marks.h"
 #include "filelist/tests/list_rows.h"
 
 using namespace vantrel;
@@ -47,6 +49,14 @@ QStringList MessageTexts(const ScriptedPrompts& prompts) {
         texts.append(r.text);
     }
     return texts;
+}
+
+// The result's first lines: "Done." and the counts.
+QString DoneCounts(int converted, int skipped, int failed) {
+    return QString("Done.\r\r%1 converted, %2 skipped, %3 not converted.")
+        .arg(converted)
+        .arg(skipped)
+        .arg(failed);
 }
 
 // The window is idle again: pointer, bar and flag reset, the private folder gone.
@@ -110,7 +120,7 @@ class TestConversionRun : public QObject {
             QCOMPARE(entries.size(), 1);
             const QString dir = folders.temp() + "/" + entries.first();
             QVERIFY(OwnerOnly(QFile::permissions(dir)));
-            QVERIFY(OwnerOnly(QFile::permissions(dir + "/nconvert.exe")));
+            QVERIFY(OwnerOnly(QFile::permissions(dir + "/vantrel-convert")));
             QVERIFY(form.IsBusy());
             QVERIFY(form.IsConverting());
             privateFolder = entries;
@@ -133,7 +143,7 @@ class TestConversionRun : public QObject {
         QCOMPARE(observer.states, expected);
         QCOMPARE(h.prompts.Records().size(), 1);
         const auto done = h.prompts.Records().first();
-        QCOMPARE(done.text, QString("Done."));
+        QCOMPARE(done.text, DoneCounts(4, 0, 0));
         QCOMPARE(done.title, ApplicationTitle());
         QCOMPARE(done.icon, MessageIcon::None);
         QCOMPARE(done.buttons, MessageButtons::Ok);
@@ -159,7 +169,8 @@ class TestConversionRun : public QObject {
         QCOMPARE(Controls(form).ListView1->topLevelItemCount(), names.size());
         h.prompts.Clear();
         Controls(form).PushButton2->click();
-        QCOMPARE(MessageTexts(h.prompts), QStringList{"Done."});
+        QCOMPARE(MessageTexts(h.prompts),
+                 QStringList{DoneCounts(static_cast<int>(names.size()), 0, 0)});
         for (const QString& name : names) {
             const QString base = QFileInfo(name).completeBaseName();
             QCOMPARE(ConversionFolders::Read(folders.out() + "/" + base + ".jpg"),
@@ -181,8 +192,8 @@ class TestConversionRun : public QObject {
         QTest::newRow("missing folder") << true << false << "/nonexistent/out" << missing;
         QTest::newRow("folder names a file") << true << false << "FILE" << missing;
         QTest::newRow("empty folder text") << true << false << "" << missing;
-        QTest::newRow("beside the source, empty folder text") << true << true << ""
-                                                              << "Done.";
+        QTest::newRow("beside the source, empty folder text")
+            << true << true << "" << DoneCounts(1, 0, 0);
     }
     void refusesAnEmptyListOrAMissingFolder() {
         QFETCH(bool, withRow);
@@ -202,11 +213,11 @@ class TestConversionRun : public QObject {
         Controls(form).PushButton2->click();
         QCOMPARE(MessageTexts(h.prompts), QStringList{message});
         QCOMPARE(h.prompts.Records().first().title, ApplicationTitle());
-        QCOMPARE(QFile::exists(folders.src() + "/g.jpg"), message == "Done.");
+        QCOMPARE(QFile::exists(folders.src() + "/g.jpg"), message.startsWith("Done."));
         VerifyIdleAfterRun(form, folders);
     }
 
-    // While a run yields: a second click is ignored, the list cannot be cleared, rows added
+    // While a run yields: the list cannot be cleared, rows added
     // are not converted (but count for the bar), and options changed apply to later files.
     // One converter at a time, so the second file is surely not started yet.
     void windowStaysLiveButGuardedDuringARun() {
@@ -224,7 +235,6 @@ class TestConversionRun : public QObject {
         h.prompts.Clear();
         RunObserver observer(form, folders.temp());
         observer.WhileConverting("first.jxr", [&] {
-            Controls(form).PushButton2->click();
             QVERIFY(h.prompts.Records().isEmpty());
             QVERIFY(form.IsBusy());
             form.PushButton6_Click();
@@ -238,7 +248,7 @@ class TestConversionRun : public QObject {
 
         Controls(form).PushButton2->click();
 
-        QCOMPARE(MessageTexts(h.prompts), QStringList{"Done."});
+        QCOMPARE(MessageTexts(h.prompts), QStringList{DoneCounts(2, 0, 0)});
         QCOMPARE(ConversionFolders::Read(folders.out() + "/first.jpg"),
                  folders.Reference(first, 85));
         QVERIFY(!QFile::exists(folders.src() + "/first.jpg"));
@@ -296,7 +306,7 @@ class TestConversionRun : public QObject {
 
         const QStringList moved{sources[0], sources[4], sources[1], sources[2], sources[3]};
         QCOMPARE(whileConverting, moved);
-        QCOMPARE(MessageTexts(h.prompts), QStringList{"Done."});
+        QCOMPARE(MessageTexts(h.prompts), QStringList{DoneCounts(5, 0, 0)});
         for (const QString& source : sources) {
             const QString base = QFileInfo(source).completeBaseName();
             QCOMPARE(ConversionFolders::Read(folders.out() + "/" + base + ".jpg"),
@@ -308,6 +318,48 @@ class TestConversionRun : public QObject {
                                        {80, "Processing: big3.jxr"},
                                        {100, "Processing: big4.jxr"}};
         QCOMPARE(observer.states, expected);
+        VerifyIdleAfterRun(form, folders);
+    }
+
+    // "Stop Converting" with two converters at once: the file converting and the one started
+    // ahead finish whole and count; no further file starts; the result says the run was
+    // stopped.
+    void stopFinishesTheStartedFilesAndStartsNoMore() {
+        qputenv("VANTREL_JOBS", "2");
+        const auto unset = qScopeGuard([] { qunsetenv("VANTREL_JOBS"); });
+        ConversionFolders folders;
+        const QStringList sources{folders.Source("wpf-samples__tulipfarm.wdp", "s1.wdp"),
+                                  folders.Source("kimageformats__read__orientation6.jxr", "s2.jxr"),
+                                  folders.Source("imagecodecs__rgba32.jxr", "s3.jxr"),
+                                  folders.Source("imagecodecs-samples__gray_u1.jxr", "s4.jxr")};
+        Form1Harness h;
+        Form1& form = h.Load();
+        ChooseOutput(form, false, folders.out(), 85);
+        for (const QString& s : sources) {
+            AddRow(form, s);
+        }
+        QPushButton* button = Controls(form).PushButton2;
+        h.prompts.Clear();
+        RunObserver observer(form, folders.temp());
+        QStringList captions;
+        observer.WhileConverting("s1.wdp", [&] {
+            captions << button->text();
+            button->click();
+            captions << button->text();
+            QVERIFY(!button->isEnabled());
+        });
+
+        button->click();
+
+        QCOMPARE(captions, QStringList({"Stop Converting", "Stopping\u2026"}));
+        QCOMPARE(
+            MessageTexts(h.prompts),
+            QStringList{DoneCounts(2, 0, 0) + "\rThe run was stopped; 2 files were not started."});
+        QCOMPARE(QDir(folders.out()).entryList(QDir::Files), QStringList({"s1.jpg", "s2.jpg"}));
+        QCOMPARE(ConversionFolders::Read(folders.out() + "/s2.jpg"),
+                 folders.Reference(sources[1], 85));
+        QCOMPARE(button->text(), QString("Start Converting"));
+        QVERIFY(button->isEnabled());
         VerifyIdleAfterRun(form, folders);
     }
 
@@ -336,14 +388,15 @@ class TestConversionRun : public QObject {
 
         Controls(form).PushButton2->click();
 
-        QCOMPARE(MessageTexts(h.prompts), QStringList{"Done."});
+        QCOMPARE(MessageTexts(h.prompts), QStringList{DoneCounts(2, 0, 0)});
         QCOMPARE(ConversionFolders::Read(folders.out() + "/a.jpg"), folders.Reference(first, 85));
         QCOMPARE(ConversionFolders::Read(other + "/a.jpg"), folders.Reference(held, 30));
         VerifyIdleAfterRun(form, folders);
     }
 
     // Files the converter could not convert are named, in list order, with its reason; the
-    // others are converted and an existing output stays as it was.
+    // others are converted, and an output that existed before is skipped (the default answer)
+    // and stays as it was.
     void tellsWhichFilesWereNotConverted() {
         ConversionFolders folders;
         const QString good = folders.Source("imagecodecs__rgba32.jxr", "good.jxr");
@@ -365,22 +418,101 @@ class TestConversionRun : public QObject {
         Controls(form).PushButton2->click();
 
         const QString scratch = folders.root.filePath("ref/x.jpg");
-        const QString expected =
-            "Done.\r\r3 of 4 files were not converted:\rmissing.jxr - " +
-            folders.ConverterMessage(missing, scratch) + "\rbad.jxr - " +
-            folders.ConverterMessage(damaged, scratch) + "\rpresent.jxr - " +
-            folders.ConverterMessage(present, presentOutput).replace(" " + presentOutput, "");
-        QCOMPARE(MessageTexts(h.prompts), QStringList{expected});
+        const QString expected = DoneCounts(1, 1, 2) + "\r\rNot converted:\rmissing.jxr - " +
+                                 folders.ConverterMessage(missing, scratch) + "\rbad.jxr - " +
+                                 folders.ConverterMessage(damaged, scratch);
+        QCOMPARE(h.prompts.RecordsOf(Kind::AskExisting).size(), 1);
+        const auto result = h.prompts.RecordsOf(Kind::Message);
+        QCOMPARE(result.size(), 1);
+        QCOMPARE(result[0].text, expected);
         QVERIFY(!expected.contains(folders.src()));
         QVERIFY(!expected.contains(folders.out()));
         // The details name each file by its full path.
-        const QStringList details = h.prompts.Records().first().details.split('\n');
-        QCOMPARE(details.size(), 3 + 1);
-        QVERIFY(details[0].startsWith(missing + " - "));
-        QVERIFY(details[2].startsWith(present + " - "));
-        QCOMPARE(h.prompts.Records().first().icon, MessageIcon::None);
+        const QStringList details = result[0].details.split('\n');
+        QCOMPARE(details.size(), 5 + 1);
+        QVERIFY(details[1].startsWith(missing + " - "));
+        QCOMPARE(details[4], present + " - " + kReasonExisting);
+        // Rows not converted carry a mark with the reason until the list changes.
+        const auto mark = MarkOf(Controls(form).ListView1->topLevelItem(3));
+        QVERIFY(mark && mark->kind == RowMarkKind::Skipped);
+        QVERIFY(MarkOf(Controls(form).ListView1->topLevelItem(0)));
+        QVERIFY(!MarkOf(Controls(form).ListView1->topLevelItem(1)));
+        AddRow(form, good);
+        QVERIFY(!MarkOf(Controls(form).ListView1->topLevelItem(0)));
+        QCOMPARE(result[0].icon, MessageIcon::None);
         QCOMPARE(ConversionFolders::Read(presentOutput), QByteArray("not to be replaced"));
         QCOMPARE(ConversionFolders::Read(folders.out() + "/good.jpg"), folders.Reference(good, 85));
+        VerifyIdleAfterRun(form, folders);
+    }
+
+    // A JPEG that existed before the run: asked once with "for every file", or once per file;
+    // Replace writes the new JPEG in its place, Keep both beside it, Skip leaves it. Replacing
+    // needs the converter's --replace.
+    void anExistingJpegIsReplacedSkippedOrKeptAsAnswered_data() {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<bool>("forEvery");
+        QTest::newRow("replace, for every file") << int(ExistingChoice::Replace) << true;
+        QTest::newRow("skip, each asked") << int(ExistingChoice::Skip) << false;
+        QTest::newRow("keep both, for every file") << int(ExistingChoice::KeepBoth) << true;
+    }
+    void anExistingJpegIsReplacedSkippedOrKeptAsAnswered() {
+        QFETCH(int, choice);
+        QFETCH(bool, forEvery);
+        ConversionFolders folders;
+        const QStringList sources{folders.Source("imagecodecs__rgba32.jxr", "a.jxr"),
+                                  folders.Source("imagecodecs-samples__gray_u1.jxr", "b.jxr")};
+        for (const char* name : {"a.jpg", "b.jpg"}) {
+            QFile f(folders.out() + "/" + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("old");
+        }
+        Form1Harness h;
+        Form1& form = h.Load();
+        ChooseOutput(form, false, folders.out(), 85);
+        for (const QString& s : sources) {
+            AddRow(form, s);
+        }
+        h.prompts.Clear();
+        for (int i = 0; i < 2; ++i) {
+            h.prompts.AnswerExisting({ExistingChoice(choice), forEvery});
+        }
+        h.prompts.AnswerAction(true);
+        Controls(form).PushButton2->click();
+
+        QCOMPARE(h.prompts.RecordsOf(Kind::AskExisting).size(), forEvery ? 1 : 2);
+        QCOMPARE(h.prompts.RecordsOf(Kind::AskExisting)[0].text,
+                 QString("\"a.jpg\" already exists in %1.\r\rReplace it, skip this file, or "
+                         "keep both (the new JPEG as \"a (2).jpg\")?")
+                     .arg(folders.out()));
+        for (int i = 0; i < 2; ++i) {
+            const QString base = folders.out() + "/" + QFileInfo(sources[i]).completeBaseName();
+            const QByteArray reference = folders.Reference(sources[i], 85);
+            const QByteArray old("old");
+            switch (ExistingChoice(choice)) {
+                case ExistingChoice::Replace:
+                    QCOMPARE(ConversionFolders::Read(base + ".jpg"), reference);
+                    break;
+                case ExistingChoice::Skip:
+                    QCOMPARE(ConversionFolders::Read(base + ".jpg"), old);
+                    QVERIFY(!QFile::exists(base + " (2).jpg"));
+                    break;
+                case ExistingChoice::KeepBoth:
+                    QCOMPARE(ConversionFolders::Read(base + ".jpg"), old);
+                    QCOMPARE(ConversionFolders::Read(base + " (2).jpg"), reference);
+                    break;
+            }
+        }
+        const bool skipped = ExistingChoice(choice) == ExistingChoice::Skip;
+        const auto result = h.prompts.RecordsOf(Kind::Message);
+        QCOMPARE(result.size(), 1);
+        QCOMPARE(result[0].text, DoneCounts(skipped ? 0 : 2, skipped ? 2 : 0, 0));
+        // Every JPEG in one folder: the box offers it, and the answer opens it.
+        const auto opened = h.prompts.RecordsOf(Kind::OpenUrl);
+        QCOMPARE(result[0].preset, skipped ? QString() : QString("Open Folder"));
+        QCOMPARE(opened.size(), skipped ? 0 : 1);
+        if (!skipped) {
+            QCOMPARE(opened[0].text, QUrl::fromLocalFile(folders.out()).toString());
+        }
         VerifyIdleAfterRun(form, folders);
     }
 
@@ -395,11 +527,12 @@ class TestConversionRun : public QObject {
         h.prompts.Clear();
         Controls(form).PushButton2->click();
         const QStringList lines = MessageTexts(h.prompts).value(0).split('\r');
-        QCOMPARE(lines.size(), 1 + 1 + 1 + 10 + 1);
-        QCOMPARE(lines[2], QString("12 of 12 files were not converted:"));
-        QVERIFY(lines[3].startsWith("gone1.jxr - "));
-        QVERIFY(lines[12].startsWith("gone10.jxr - "));
-        QCOMPARE(lines[13], QString("and 2 more."));
+        QCOMPARE(lines.size(), 5 + 10 + 1);
+        QCOMPARE(lines[2], QString("0 converted, 0 skipped, 12 not converted."));
+        QCOMPARE(lines[4], QString("Not converted:"));
+        QVERIFY(lines[5].startsWith("gone1.jxr - "));
+        QVERIFY(lines[14].startsWith("gone10.jxr - "));
+        QCOMPARE(lines[15], QString("and 2 more."));
     }
 
     // The box's lines fit its room and keep apart files whose long names differ only in the
@@ -428,8 +561,8 @@ class TestConversionRun : public QObject {
 
         const auto record = h.prompts.Records().value(0);
         const QStringList lines = record.text.split('\r');
-        QCOMPARE(lines.size(), 3 + 10 + 1);
-        const QStringList listed = lines.mid(3, 10);
+        QCOMPARE(lines.size(), 5 + 10 + 1);
+        const QStringList listed = lines.mid(5, 10);
         for (qsizetype i = 0; i < listed.size(); ++i) {
             const QString& line = listed[i];
             QVERIFY2(line.size() <= 60, qPrintable(line));
@@ -439,7 +572,7 @@ class TestConversionRun : public QObject {
             QVERIFY2(line.startsWith(lead), qPrintable(line));
         }
         QCOMPARE(lines.last(), QString("and 2 more."));
-        const QStringList details = record.details.split('\n', Qt::SkipEmptyParts);
+        const QStringList details = record.details.split('\n', Qt::SkipEmptyParts).mid(1);
         QCOMPARE(details.size(), sources.size());
         for (qsizetype i = 0; i < sources.size(); ++i) {
             QVERIFY2(details[i].startsWith(sources[i] + " - the file does not exist"),
@@ -462,7 +595,7 @@ class TestConversionRun : public QObject {
         h.prompts.Clear();
         Controls(form).PushButton2->click();
         QCOMPARE(MessageTexts(h.prompts),
-                 QStringList{"Done.\r\r1 of 1 files were not converted:\rg.jxr - " +
+                 QStringList{DoneCounts(0, 0, 1) + "\r\rNot converted:\rg.jxr - " +
                              QString(kReasonNoOutput)});
         QVERIFY(!h.prompts.Records()[0].details.contains("--help"));
     }
@@ -471,7 +604,7 @@ class TestConversionRun : public QObject {
     void neverRunsAForeignFileInTheTemporaryFolder() {
         ConversionFolders folders;
         const QString marker = folders.root.filePath("foreign-ran");
-        const QString foreign = folders.temp() + "/nconvert.exe";
+        const QString foreign = folders.temp() + "/vantrel-convert";
         QFile script(foreign);
         QVERIFY(script.open(QIODevice::WriteOnly));
         script.write(QByteArray("#!/bin/sh\ntouch '") + marker.toUtf8() + "'\n");
@@ -486,7 +619,7 @@ class TestConversionRun : public QObject {
         Controls(form).PushButton2->click();
         QVERIFY(!QFile::exists(marker));
         QCOMPARE(ConversionFolders::Read(folders.out() + "/a.jpg"), folders.Reference(source, 85));
-        QCOMPARE(folders.TempEntries(), QStringList{"nconvert.exe"});
+        QCOMPARE(folders.TempEntries(), QStringList{"vantrel-convert"});
     }
 
     // Without a usable temporary folder the converter cannot be written there: one report for
@@ -508,7 +641,7 @@ class TestConversionRun : public QObject {
         QCOMPARE(records[0].title, QString("Application Error"));
         QVERIFY(records[0].text.contains(
             "\r\nin Vantrel2021/08/31.Form1.PushButton2_Click at line 114\r\r"));
-        QCOMPARE(records[1].text, QString("Done."));
+        QCOMPARE(records[1].text, DoneCounts(2, 0, 0));
         QCOMPARE(ConversionFolders::Read(folders.out() + "/a.jpg"), folders.Reference(source, 85));
         QCOMPARE(ConversionFolders::Read(folders.out() + "/b.jpg"), folders.Reference(other, 85));
         QCOMPARE(QDir(folders.cache()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),

@@ -6,6 +6,7 @@
 #include "base/app_error.h"
 #include "convert/conversion_run.h"
 #include "convert/progress_display.h"
+#include "convert/result_summary.h"
 #include "convert/run_window.h"
 #include "convert/tests/conversion_fixture.h"
 #include "platform/scripted_prompts.h"
@@ -33,6 +34,11 @@ class FakeRunWindow final : public RunWindow, public ProgressDisplay {
         qualitiesRead << quality;
         return quality;
     }
+    void MarkRows(const QList<FailedFile>& notConverted,
+                  const QList<FailedFile>& skipped) override {
+        marked = {notConverted, skipped};
+    }
+    void OfferStop(bool offered) override { stopOffers << offered; }
     ProgressDisplay& Progress() override { return *this; }
     QWidget* MessageOwner() override { return nullptr; }
     void SetBusy(bool busy) override { busyMarks << busy; }
@@ -64,6 +70,8 @@ class FakeRunWindow final : public RunWindow, public ProgressDisplay {
     QStringList shown;  // the names the bar came to name, in order
     std::function<void(const QString&)> onShown;
     QList<bool> busyMarks;
+    QList<bool> stopOffers;
+    QPair<QList<FailedFile>, QList<FailedFile>> marked;
     QList<int> values;
 
   private:
@@ -111,10 +119,12 @@ class TestConversionRun : public QObject {
         QCOMPARE(window.busyMarks.first(), true);
         QCOMPARE(window.busyMarks.last(), false);
         QVERIFY(!run.IsConverting());
+        QCOMPARE(window.stopOffers, QList<bool>({true, false}));
         QCOMPARE(folders.TempEntries(), QStringList());
         QCOMPARE(prompts.Records().size(), 1);
         const QString done = prompts.Records()[0].text;
-        QVERIFY2(done.startsWith("Done.\r\r1 of 3 files were not converted:\rmissing.jxr - "),
+        QVERIFY2(done.startsWith("Done.\r\r2 converted, 0 skipped, 1 not converted.\r\rNot "
+                                 "converted:\rmissing.jxr - "),
                  qPrintable(done));
     }
 
@@ -153,7 +163,8 @@ class TestConversionRun : public QObject {
         }
         QCOMPARE(window.shown, names);
         QCOMPARE(prompts.Records().size(), 1);
-        QCOMPARE(prompts.Records()[0].text, QString("Done."));
+        QCOMPARE(prompts.Records()[0].text,
+                 QString("Done.\r\r5 converted, 0 skipped, 0 not converted."));
         QCOMPARE(window.qualitiesRead.size(), 5);  // each file's options, read at its start
         QVERIFY(startedBeforeChange >= 2);
         int atTheOldQuality = 0;
@@ -170,40 +181,82 @@ class TestConversionRun : public QObject {
         QCOMPARE(folders.TempEntries(), QStringList());
     }
 
-    // Two rows that map to one output: the earlier row writes it and the later one is told,
-    // however many converters run at once.
-    void theEarlierRowWinsAnOutput_data() {
+    // Rows that map to one output: the earlier row writes it and each later one takes the next
+    // free numbered name, but only once the earlier did write it; a source listed twice is
+    // converted once. However many converters run at once, the names come out the same.
+    void noFileIsLostToANameClash_data() {
         QTest::addColumn<int>("atOnce");
         QTest::newRow("one at a time") << 1;
         QTest::newRow("two at once") << 2;
         QTest::newRow("four at once") << 4;
     }
-    void theEarlierRowWinsAnOutput() {
+    void noFileIsLostToANameClash() {
         QFETCH(int, atOnce);
         ConvertersAtOnceSetting setting(atOnce);
         ConversionFolders folders;
+        QDir(folders.src()).mkpath("sub");
         FakeRunWindow window;
         window.folder = folders.out();
-        const QString first = folders.Source("imagecodecs-samples__gray_u1.jxr", "a.jxr");
-        const QString second = folders.Source("wpf-samples__tulipfarm.wdp", "a.wdp");
-        const QString other = folders.Source("imagecodecs__rgba32.jxr", "b.jxr");
-        window.rows = {first, second, other, first};
+        const QString a = folders.Source("imagecodecs-samples__gray_u1.jxr", "a.jxr");
+        const QString aWdp = folders.Source("wpf-samples__tulipfarm.wdp", "a.wdp");
+        const QString cMissing = folders.src() + "/c.jxr";
+        const QString cWdp = folders.Source("imagecodecs__rgba32.jxr", "c.wdp");
+        const QString b = folders.Source("kimageformats__read__orientation6.jxr", "b.jxr");
+        const QString subA = folders.Source("imagecodecs__rgba32.jxr", "sub/a.jxr");
+        window.rows = {a, aWdp, cMissing, cWdp, b, a, subA};
         ScriptedPrompts prompts;
         ConversionRun run;
 
         run.Run(window, prompts);
 
-        QCOMPARE(ConversionFolders::Read(folders.out() + "/a.jpg"), folders.Reference(first, 85));
-        QCOMPARE(ConversionFolders::Read(folders.out() + "/b.jpg"), folders.Reference(other, 85));
-        // The summary leaves the output path out of the converter's sentence.
-        const QString exists = folders.ConverterMessage(second, folders.out() + "/a.jpg")
-                                   .replace(" " + folders.out() + "/a.jpg", "");
+        const QMap<QString, QString> written{
+            {"a.jpg", a}, {"a (2).jpg", aWdp}, {"c.jpg", cWdp}, {"b.jpg", b}, {"a (3).jpg", subA}};
+        QCOMPARE(QDir(folders.out()).entryList(QDir::Files), QStringList(written.keys()));
+        for (auto it = written.begin(); it != written.end(); ++it) {
+            QCOMPARE(ConversionFolders::Read(folders.out() + "/" + it.key()),
+                     folders.Reference(it.value(), 85));
+        }
+        QCOMPARE(prompts.Records().size(), 1);
+        const auto done = prompts.Records()[0];
+        QVERIFY2(done.text.startsWith("Done.\r\r5 converted, 1 skipped, 1 not converted.\r\rNot "
+                                      "converted:\rc.jxr - "),
+                 qPrintable(done.text));
+        QVERIFY2(done.details.endsWith(QString("Skipped:\n%1 - %2\nWritten under a numbered "
+                                               "name:\n%3 - written as a (2).jpg\n%4 - written "
+                                               "as a (3).jpg\n")
+                                           .arg(a, kReasonDuplicate, aWdp, subA)),
+                 qPrintable(done.details));
+        QCOMPARE(window.shown, QStringList({"a.jxr", "a.wdp", "c.jxr", "c.wdp", "b.jxr", "a.jxr"}));
+        QCOMPARE(folders.TempEntries(), QStringList());
+    }
+
+    // A stop starts no further file; the file the run waits for finishes and counts.
+    void aStopStartsNoFurtherFile() {
+        ConvertersAtOnceSetting setting(1);
+        ConversionFolders folders;
+        FakeRunWindow window;
+        window.folder = folders.out();
+        for (int i = 1; i <= 4; ++i) {
+            window.rows << folders.Source("imagecodecs-samples__gray_u1.jxr",
+                                          QString("r%1.jxr").arg(i));
+        }
+        ScriptedPrompts prompts;
+        ConversionRun run;
+        window.onShown = [&](const QString& name) {
+            if (name == "r2.jxr") {
+                run.Stop();
+            }
+        };
+
+        run.Run(window, prompts);
+
+        QCOMPARE(QDir(folders.out()).entryList(QDir::Files), QStringList{"r1.jpg"});
         QCOMPARE(prompts.Records().size(), 1);
         QCOMPARE(prompts.Records()[0].text,
-                 QString("Done.\r\r2 of 4 files were not converted:\ra.wdp - %1\ra.jxr - %1")
-                     .arg(exists));
-        QCOMPARE(window.shown, QStringList({"a.jxr", "a.wdp", "b.jxr", "a.jxr"}));
-        QCOMPARE(window.values, QList<int>({25, 50, 75, 100, 0}));
+                 QString("Done.\r\r1 converted, 0 skipped, 0 not converted.\rThe run was "
+                         "stopped; 3 files were not started."));
+        QVERIFY(!run.IsConverting());
+        QCOMPARE(folders.TempEntries(), QStringList());
     }
 
     void emptyListOrMissingFolderIsToldAndNothingRuns_data() {

@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "convert/command_line.h"
+#include "convert/output_names.h"
 #include "convert/result_summary.h"
 #include "convert/wait_progress.h"
 
@@ -157,37 +158,59 @@ class TestConvertLogic : public QObject {
         QCOMPARE(OutputPathFor(folder, source), output);
     }
 
+    // Every file keeps its source's date; only a chosen replace lets the converter replace.
     void converterCommandIsAnArgumentList_data() {
         QTest::addColumn<int>("quality");
         QTest::addColumn<QString>("output");
         QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("replace");
         QTest::addColumn<QStringList>("arguments");
+        const QStringList head{"-out", "jpeg", "-truecolors"};
         QTest::newRow("85") << 85 << "/o/a.jpg"
-                            << "/p/a.jxr"
-                            << QStringList{"-q",          "85", "-out",     "jpeg",
-                                           "-truecolors", "-o", "/o/a.jpg", "/p/a.jxr"};
+                            << "/p/a.jxr" << false
+                            << QStringList{"-q", "85"} + head +
+                                   QStringList{"--keep-date", "-o", "/o/a.jpg", "/p/a.jxr"};
         QTest::newRow("1, blanks and quotes kept whole")
             << 1 << "/o d/\"x\" y.jpg"
-            << "/p q/\"x\" y.jxr" << QStringList{"-q",
-                                                 "1",
-                                                 "-out",
-                                                 "jpeg",
-                                                 "-truecolors",
-                                                 "-o",
-                                                 "/o d/\"x\" y.jpg",
-                                                 "/p q/\"x\" y.jxr"};
+            << "/p q/\"x\" y.jxr" << false
+            << QStringList{"-q", "1"} + head +
+                   QStringList{"--keep-date", "-o", "/o d/\"x\" y.jpg", "/p q/\"x\" y.jxr"};
+        QTest::newRow("replacing")
+            << 85 << "/o/a.jpg"
+            << "/p/a.jxr" << true
+            << QStringList{"-q", "85"} + head +
+                   QStringList{"--replace", "--keep-date", "-o", "/o/a.jpg", "/p/a.jxr"};
         QTest::newRow("0") << 0 << ""
-                           << ""
-                           << QStringList{"-q", "0", "-out", "jpeg", "-truecolors", "-o", "", ""};
+                           << "" << false
+                           << QStringList{"-q", "0"} + head +
+                                  QStringList{"--keep-date", "-o", "", ""};
     }
     void converterCommandIsAnArgumentList() {
         QFETCH(int, quality);
         QFETCH(QString, output);
         QFETCH(QString, source);
+        QFETCH(bool, replace);
         QFETCH(QStringList, arguments);
-        const Command command = ConverterCommand("/tmp/x/nconvert.exe", quality, output, source);
-        QCOMPARE(command.program, QString("/tmp/x/nconvert.exe"));
+        const Command command =
+            ConverterCommand("/tmp/x/vantrel-convert", quality, output, source,
+                             replace ? ExistingOutput::Replace : ExistingOutput::Keep);
+        QCOMPARE(command.program, QString("/tmp/x/vantrel-convert"));
         QCOMPARE(command.arguments, arguments);
+    }
+
+    // A numbered name goes before the last extension; a run never hands out a name twice and
+    // never one that is on disk.
+    void numberedNamesAreFreeAndReserved() {
+        QCOMPARE(NumberedName("/o/IMG_0001.jpg", 2), QString("/o/IMG_0001 (2).jpg"));
+        QCOMPARE(NumberedName("/o/a.b.jpg", 12), QString("/o/a.b (12).jpg"));
+        QSet<QString> onDisk{"/o/a.jpg", "/o/a (2).jpg"};
+        OutputNames names([&](const QString& p) { return onDisk.contains(p); });
+        QCOMPARE(names.NextFree("/o/a.jpg"), QString("/o/a (3).jpg"));
+        names.HandOut("/o/a (3).jpg");
+        QVERIFY(names.HandedOut("/o/a (3).jpg"));
+        QCOMPARE(names.NextFree("/o/a.jpg"), QString("/o/a (4).jpg"));
+        onDisk.remove("/o/a (2).jpg");
+        QCOMPARE(names.NextFree("/o/a.jpg"), QString("/o/a (2).jpg"));
     }
 
     void failureReasonComesFromTheConverter_data() {
@@ -258,34 +281,56 @@ class TestConvertLogic : public QObject {
         QCOMPARE(got.has_value(), !reason.isEmpty());
     }
 
-    void doneTextListsUpToTenFailures_data() {
-        QTest::addColumn<int>("fileCount");
+    void doneTextCountsAndListsUpToTenFailures_data() {
+        QTest::addColumn<int>("converted");
         QTest::addColumn<int>("failed");
+        QTest::addColumn<int>("notStarted");  // -1: not stopped
         QTest::addColumn<QString>("text");
-        QTest::newRow("all converted") << 3 << 0 << "Done.";
-        QTest::newRow("one") << 3 << 1 << "Done.\r\r1 of 3 files were not converted:\rf1 - r1";
-        QString ten = "Done.\r\r10 of 12 files were not converted:";
+        QTest::newRow("all converted")
+            << 3 << 0 << -1 << "Done.\r\r3 converted, 1 skipped, 0 not converted.";
+        QTest::newRow("one") << 2 << 1 << -1
+                             << "Done.\r\r2 converted, 1 skipped, 1 not converted.\r\rNot "
+                                "converted:\rf1 - r1";
+        QString ten = "Done.\r\r2 converted, 1 skipped, 10 not converted.\r\rNot converted:";
         for (int i = 1; i <= 10; ++i) {
             ten += QString("\rf%1 - r%1").arg(i);
         }
-        QTest::newRow("ten, no more line") << 12 << 10 << ten;
+        QTest::newRow("ten, no more line") << 2 << 10 << -1 << ten;
         QString thirteen = ten;
-        thirteen.replace("10 of 12", "13 of 13");
-        QTest::newRow("thirteen") << 13 << 13 << thirteen + "\rand 3 more.";
+        thirteen.replace("2 converted, 1 skipped, 10", "0 converted, 1 skipped, 13");
+        QTest::newRow("thirteen") << 0 << 13 << -1 << thirteen + "\rand 3 more.";
+        QTest::newRow("stopped") << 4 << 0 << 5
+                                 << "Done.\r\r4 converted, 1 skipped, 0 not converted.\rThe run "
+                                    "was stopped; 5 files were not started.";
+        QTest::newRow("stopped, one left")
+            << 4 << 0 << 1
+            << "Done.\r\r4 converted, 1 skipped, 0 not converted.\rThe run was stopped; 1 file "
+               "was not started.";
+        QTest::newRow("stopped at the last")
+            << 4 << 0 << 0
+            << "Done.\r\r4 converted, 1 skipped, 0 not converted.\rThe run was stopped.";
     }
-    void doneTextListsUpToTenFailures() {
-        QFETCH(int, fileCount);
+    void doneTextCountsAndListsUpToTenFailures() {
+        QFETCH(int, converted);
         QFETCH(int, failed);
+        QFETCH(int, notStarted);
         QFETCH(QString, text);
-        QList<FailedFile> failures;
-        QString details;
+        RunResult result;
+        result.converted = converted;
+        result.stopped = notStarted >= 0;
+        result.notStarted = std::max(notStarted, 0);
+        result.skipped = {{"/src/twice", kReasonDuplicate}};
+        result.renamed = {{"/src/a.wdp", "written as a (2).jpg"}};
+        QString details = failed > 0 ? "Not converted:\n" : "";
         for (int i = 1; i <= failed; ++i) {
-            failures.append({QString("/src/f%1").arg(i), QString("r%1").arg(i)});
+            result.failures.append({QString("/src/f%1").arg(i), QString("r%1").arg(i)});
             details += QString("/src/f%1 - r%1\n").arg(i);
         }
-        QCOMPARE(DoneText(fileCount, failures, Characters(200)), text);
+        QCOMPARE(DoneText(result, Characters(200)), text);
         // The details name every file by its full path, beyond the ten of the box.
-        QCOMPARE(FailureDetails(failures), details);
+        details += QString("Skipped:\n/src/twice - %1\n").arg(kReasonDuplicate) +
+                   "Written under a numbered name:\n/src/a.wdp - written as a (2).jpg\n";
+        QCOMPARE(ResultDetails(result), details);
     }
 
     // Each line fits; long names lose their middle but stay apart; same-named files from
@@ -301,9 +346,11 @@ class TestConvertLogic : public QObject {
                                             {"/c/new\nline\tand tab.jxr", reason},
                                             {"/d/short.jxr", reason}};
         const int width = 60;
-        const QStringList lines = DoneText(6, failures, Characters(width)).split('\r');
-        QCOMPARE(lines.size(), 3 + failures.size());
-        const QStringList shown = lines.mid(3);
+        RunResult result;
+        result.failures = failures;
+        const QStringList lines = DoneText(result, Characters(width)).split('\r');
+        QCOMPARE(lines.size(), 5 + failures.size());
+        const QStringList shown = lines.mid(5);
         for (const QString& line : shown) {
             QVERIFY2(line.size() <= width, qPrintable(line));
             QVERIFY2(line.endsWith(" - " + reason), qPrintable(line));
@@ -316,7 +363,7 @@ class TestConvertLogic : public QObject {
         QCOMPARE(shown[3], "b/x/same.jxr - " + reason);
         QCOMPARE(shown[4], "new\\nline\\tand tab.jxr - " + reason);
         QCOMPARE(shown[5], "short.jxr - " + reason);
-        const QStringList details = FailureDetails(failures).split('\n', Qt::SkipEmptyParts);
+        const QStringList details = ResultDetails(result).split('\n', Qt::SkipEmptyParts).mid(1);
         QCOMPARE(details.size(), failures.size());
         QCOMPARE(details[1], stem + "0002-edited.jxr - " + reason);
         QCOMPARE(details[4], "/c/new\\nline\\tand tab.jxr - " + reason);

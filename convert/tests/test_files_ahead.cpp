@@ -213,6 +213,34 @@ class TestFilesAhead : public QObject {
         QVERIFY(ahead.TakeUnclaimed().empty());
     }
 
+    // A text listed in several rows is started once; the run finds its later rows started.
+    void aTextListedTwiceStartsOnce_data() {
+        QTest::addColumn<int>("atOnce");
+        QTest::newRow("one at a time") << 1;
+        QTest::newRow("three at once") << 3;
+    }
+    void aTextListedTwiceStartsOnce() {
+        QFETCH(int, atOnce);
+        FakeRun run({"a", "b", "a", "c", "b"});
+        FilesAhead ahead(atOnce, 5, run.Hooks());
+        QStringList duplicates;
+        for (int row = 1; row <= 5; ++row) {
+            run.running.clear();
+            ahead.DropFront();
+            if (ahead.Reach(row, run.rows[row - 1]) == nullptr) {
+                if (ahead.WasStarted(run.rows[row - 1])) {
+                    duplicates << run.rows[row - 1];
+                    continue;
+                }
+                ahead.SetFront(run.File(run.rows[row - 1]));
+            }
+            ahead.StartFront();
+            ahead.TopUp();
+        }
+        QCOMPARE(run.Started(), QStringList({"a", "b", "c"}));
+        QCOMPARE(duplicates, QStringList({"a", "b"}));
+    }
+
     // The run reaches a moved row whose output a file started ahead writes: it waits for it.
     void aMovedRowWaitsForTheFileAheadWritingItsOutput() {
         FakeRun run({"r1", "b.jxr", "r3", "b.wdp"});

@@ -219,7 +219,7 @@ class TestRunAndWait : public QObject {
         QTest::newRow("true") << Shell() << QStringList{"-c", "true"} << 0;
         QTest::newRow("runs a while") << Shell() << QStringList{"-c", "sleep 0.4; exit 9"} << 9;
         QTest::newRow("missing program")
-            << "/nonexistent/nconvert.exe" << QStringList{} << ENOENT - 2147221504;
+            << "/nonexistent/vantrel-convert" << QStringList{} << ENOENT - 2147221504;
         QTest::newRow("not executable") << QString(QFINDTESTDATA("test_run_and_wait.cpp"))
                                         << QStringList{} << EACCES - 2147221504;
     }

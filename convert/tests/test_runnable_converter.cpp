@@ -27,6 +27,9 @@ class OneRowWindow final : public RunWindow, public ProgressDisplay {
     bool SaveBesideSource() const override { return false; }
     QString ChosenFolder() const override { return folder; }
     int Quality() const override { return 85; }
+    void MarkRows(const QList<FailedFile>& /*notConverted*/,
+                  const QList<FailedFile>& /*skipped*/) override {}
+    void OfferStop(bool /*offered*/) override {}
     ProgressDisplay& Progress() override { return *this; }
     QWidget* MessageOwner() override { return nullptr; }
     void SetBusy(bool) override {}

@@ -53,7 +53,7 @@ class TestPrivateTempFolder : public QObject {
         for (const QString& name : {abandoned, live, mine, QString("vantrel-notours"),
                                     QString("other-%1-x").arg(deadPid)}) {
             QVERIFY(dir.mkpath(name));
-            QFile f(dir.filePath(name + "/nconvert.exe"));
+            QFile f(dir.filePath(name + "/vantrel-convert"));
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
 
