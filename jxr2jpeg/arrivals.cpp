@@ -36,7 +36,7 @@ bool Arrivals::identify(const std::string& path, Identity& identity) {
     }
     std::error_code ec;
     const fs::path p = pathOf(path);
-    if (!fs::is_regular_file(fs::symlink_status(p, ec)) && !fs::is_regular_file(p, ec)) {
+    if (!fs::is_regular_file(p, ec)) {
         return false;
     }
     const std::uintmax_t size = fs::file_size(p, ec);
@@ -74,15 +74,23 @@ std::vector<std::string> Arrivals::takeExisting() {
 }
 
 void Arrivals::complete(const std::string& path) {
+    if (!hasJxrExtension(fileNameOf(path))) {
+        return;
+    }
     pending_.erase(path);
     complete_.push_back(path);
 }
 
 void Arrivals::writing(const std::string& path) {
-    pending_[path].writing = true;
+    if (hasJxrExtension(fileNameOf(path))) {
+        pending_[path].writing = true;
+    }
 }
 
 void Arrivals::appeared(const std::string& path, Clock::time_point now) {
+    if (!hasJxrExtension(fileNameOf(path))) {
+        return;
+    }
     Pending& p = pending_[path];
     if (!p.writing) {
         p.since = now;

@@ -45,6 +45,9 @@ class WatchTest : public QObject {
 
   private slots:
     void init() {
+        if (converterIsWindowsProgram()) {
+            QSKIP("the stop requests here are POSIX signals");
+        }
         QVERIFY(dir_.isValid());
         folder_ = dir_.filePath(QTest::currentTestFunction());
         QVERIFY(QDir().mkpath(folder_ + "/cap/old"));
