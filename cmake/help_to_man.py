@@ -6,7 +6,8 @@ Usage: help_to_man.py PROGRAM NAME SECTION SUMMARY OUTPUT   (OUTPUT ending in .g
 The help text's shape: a "Usage: ..." line, description lines, then sections headed by an
 unindented line ending in ":". Inside a section, a line indented by two spaces is an item when
 two or more spaces separate its term from its description, or when deeper-indented lines follow
-it (the description then continues there); any other indented line is running text.
+it (the description then continues there); any other indented line is running text. Lines
+indented by exactly six spaces are shown as they are (an example file or command).
 """
 import gzip
 import os
@@ -25,6 +26,10 @@ def item_of(line):
     return (m.group(1), m.group(2)) if m else (None, None)
 
 
+def verbatim(line):
+    return re.match(r"^ {6}\S", line) is not None
+
+
 def convert(help_text, name, section, summary, version):
     lines = help_text.rstrip("\n").split("\n")
     out = [f'.TH {name.upper()} {section} "" "{name} {version}" "User Commands"',
@@ -41,13 +46,20 @@ def convert(help_text, name, section, summary, version):
         if not line.strip():
             out.append(".PP")
             in_item = False
+        elif verbatim(line):
+            block = [line[6:]]
+            while i < len(lines) and verbatim(lines[i]):
+                block.append(lines[i][6:])
+                i += 1
+            out += [".PP", ".RS 4", ".nf"] + [roff(b) for b in block] + [".fi", ".RE", ".PP"]
+            in_item = False
         elif not line.startswith(" ") and line.endswith(":"):
             out.append(".SH " + roff(line[:-1].upper()))
             in_item = False
         elif line.startswith("  ") and not line.startswith("   "):
             term, desc = item_of(line)
             more = []
-            while i < len(lines) and lines[i].startswith("    "):
+            while i < len(lines) and lines[i].startswith("    ") and not verbatim(lines[i]):
                 more.append(lines[i].strip())
                 i += 1
             if desc is None and not more:

@@ -87,6 +87,23 @@ const std::array kOptions = {
            "convert N files at once; default: one per core, fewer when the available memory "
            "holds fewer converters of 300 MB (VANTREL_JOBS caps it)",
            [](Args& a, std::string_view v) { a.jobs = parseCount("-j", v, 1, 1024); }},
+    Option{"--watch", "FOLDER",
+           "watch FOLDER (and the folders below it with -r, also those made later) and convert "
+           "each JPEG XR file that comes into it once it is whole: closed after writing or moved "
+           "in, or, for a file that comes without a word from the system (network shares), "
+           "when its size and time stay the same for two seconds. The files already there are "
+           "converted first. Runs until stopped (see \"Watching a folder\" below)",
+           [](Args& a, std::string_view v) {
+               if (a.watch) {
+                   usage("--watch takes one folder");
+               }
+               a.watch = true;
+               a.inputs.emplace_back(v);
+           }},
+    Option{"--new-only", "",
+           "with --watch: leave the files already in the folder alone, convert only those that "
+           "come",
+           [](Args& a, std::string_view) { a.onlyNew = true; }},
     Option{"--replace", "",
            "replace an existing JPEG; the old file stays whole until the new one is complete. "
            "Without --replace or --keep-both, one file with -o fails (status 6) and many files "
@@ -250,6 +267,12 @@ Args parseArgs(std::span<const std::string_view> args) {
         std::any_of(a.inputs.begin(), a.inputs.end(), [](const auto& s) { return s.empty(); })) {
         usage("no input file given");
     }
+    if (a.watch && a.inputs.size() != 1) {
+        usage("--watch takes one folder and no other inputs");
+    }
+    if (a.onlyNew && !a.watch) {
+        usage("--new-only goes with --watch");
+    }
     if (a.thumbnailSize > 0 && (a.inputs.size() != 1 || a.output.empty() || a.recursive ||
                                 a.watch || endsInSeparator(a.output))) {
         usage("--thumbnail makes one PNG: give one input and -o naming the file");
@@ -315,7 +338,34 @@ std::string helpText() {
         "  succeeds, where the JPEG went: one line \"written: PATH\" (no file had that name) or\n"
         "  \"replaced: PATH\" (a file of that name was replaced), PATH being OUTPUT or its\n"
         "  numbered form, as bytes up to the last newline. Nothing else goes to standard output.\n"
-        "  Any other form writes its summary there.\n";
+        "  Any other form writes its summary there; --watch also writes \"Watching: FOLDER\"\n"
+        "  once the folder is watched, and a line for each file as it is converted\n"
+        "  (\"Converted: SOURCE -> JPEG\") or skipped (\"Skipped: SOURCE: REASON\").\n"
+        "\nWatching a folder:\n"
+        "  vantrel-convert --watch FOLDER -o OUTPUT/ [-r] [OPTIONS] converts what comes into\n"
+        "  FOLDER until it is stopped: SIGINT or SIGTERM (Ctrl+C on Windows) let the files\n"
+        "  being converted finish (an interrupt from the terminal stops them too), start no\n"
+        "  other, write the summary and exit with the status above, as if nothing had been\n"
+        "  interrupted: 0 when no file failed. A file is converted once per name, size and\n"
+        "  modification time in one run: one that changes later counts as a new file, and\n"
+        "  its JPEG exists then (skipped unless --replace or --keep-both). The folder is also\n"
+        "  looked at every five seconds, for files that come without events. When the folder\n"
+        "  itself goes away the run ends as a stop does, with status 3.\n"
+        "  To convert a capture folder from login on, as a systemd user service, save this as\n"
+        "  ~/.config/systemd/user/vantrel-watch.service:\n"
+        "      [Unit]\n"
+        "      Description=Convert new JPEG XR captures to JPEG\n"
+        "      [Service]\n"
+        "      ExecStart=/usr/bin/vantrel-convert --watch %h/Pictures/Captures -r -o "
+        "%h/Pictures/JPEG/\n"
+        "      KillMode=mixed\n"
+        "      Restart=on-failure\n"
+        "      [Install]\n"
+        "      WantedBy=default.target\n"
+        "  then run: systemctl --user daemon-reload; systemctl --user enable --now\n"
+        "  vantrel-watch.service. KillMode=mixed sends the stop request to vantrel-convert\n"
+        "  alone, so that the files being converted finish; journalctl --user -u vantrel-watch\n"
+        "  shows what it did.\n";
     return text;
 }
 

@@ -1,7 +1,6 @@
 #include "batch.h"
 
 #include <atomic>
-#include <csignal>
 #include <filesystem>
 #include <system_error>
 #include <thread>
@@ -13,29 +12,11 @@
 #include "exit_codes.h"
 #include "message_line.h"
 #include "report_line.h"
+#include "stop_signal.h"
 #include "terminal.h"
 
 namespace vantrel {
 namespace {
-
-volatile std::sig_atomic_t gStopSignal = 0;
-
-extern "C" void onStop(int signal) {
-    gStopSignal = signal;
-}
-
-// An interrupt from the terminal reaches the converters too, which stop and leave nothing;
-// a request sent to this process alone lets them finish their files. No further file starts.
-void catchStopSignals() {
-    for (const int sig : {SIGINT, SIGTERM
-#ifdef SIGHUP
-                          ,
-                          SIGHUP
-#endif
-         }) {
-        std::signal(sig, onStop);
-    }
-}
 
 std::filesystem::path pathOf(const std::string& utf8) {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
@@ -98,8 +79,8 @@ FileResult convertOne(const Args& args, bool keepDate, const std::string& progra
         r.numbered = file.numbered || r.output != file.output;
         return r;
     }
-    if (child.signal != 0 || gStopSignal != 0) {
-        r.outcome = gStopSignal != 0 ? Outcome::Stopped : Outcome::Failed;
+    if (child.signal != 0 || stopSignal() != 0) {
+        r.outcome = stopSignal() != 0 ? Outcome::Stopped : Outcome::Failed;
         r.status = static_cast<int>(ExitCode::Damaged);
         r.reason = "the converter was ended by signal " + std::to_string(child.signal);
         return r;
@@ -137,6 +118,31 @@ int batchStatus(const std::vector<int>& failures) {
     return failures.front();
 }
 
+FileResult runPlannedFile(const Args& args, bool keepDate, const std::string& program,
+                          const PlannedFile& file, BatchReport& report) {
+    FileResult r;
+    r.input = file.input;
+    r.output = file.output;
+    if (!file.failed.empty()) {
+        r.outcome = Outcome::Failed;
+        r.reason = file.failed;
+        r.status = static_cast<int>(ExitCode::InputUnreadable);
+    } else if (!file.skipped.empty()) {
+        r.outcome = Outcome::Skipped;
+        r.reason = file.skipped;
+    } else if (args.existing == Existing::Refuse &&
+               std::filesystem::symlink_status(pathOf(file.output)).type() !=
+                   std::filesystem::file_type::not_found) {
+        r.outcome = Outcome::Skipped;
+        r.reason = "the JPEG exists";
+    } else {
+        report.started(file.input);
+        r = convertOne(args, keepDate, program, file);
+    }
+    report.finished(r);
+    return r;
+}
+
 int runBatch(const Args& args) {
     catchStopSignals();
     const std::vector<PlannedFile> plan = planFiles(args);
@@ -149,29 +155,13 @@ int runBatch(const Args& args) {
         for (std::size_t i = next++; i < plan.size(); i = next++) {
             const PlannedFile& file = plan[i];
             FileResult& r = results[i];
-            r.input = file.input;
-            r.output = file.output;
-            if (gStopSignal != 0) {
+            if (stopSignal() != 0) {
+                r.input = file.input;
+                r.output = file.output;
                 r.outcome = Outcome::Stopped;
                 continue;
             }
-            if (!file.failed.empty()) {
-                r.outcome = Outcome::Failed;
-                r.reason = file.failed;
-                r.status = static_cast<int>(ExitCode::InputUnreadable);
-            } else if (!file.skipped.empty()) {
-                r.outcome = Outcome::Skipped;
-                r.reason = file.skipped;
-            } else if (args.existing == Existing::Refuse &&
-                       std::filesystem::symlink_status(pathOf(file.output)).type() !=
-                           std::filesystem::file_type::not_found) {
-                r.outcome = Outcome::Skipped;
-                r.reason = "the JPEG exists";
-            } else {
-                report.started(file.input);
-                r = convertOne(args, keepDate, program, file);
-            }
-            report.finished(r);
+            r = runPlannedFile(args, keepDate, program, file, report);
         }
     };
     const int jobs = args.jobs > 0 ? args.jobs : defaultConverters();
@@ -183,9 +173,9 @@ int runBatch(const Args& args) {
     for (std::thread& t : workers) {
         t.join();
     }
-    report.close(results, gStopSignal != 0);
-    if (gStopSignal != 0) {
-        return 128 + gStopSignal;
+    report.close(results, stopSignal() != 0);
+    if (stopSignal() != 0) {
+        return 128 + stopSignal();
     }
     std::vector<int> failures;
     for (const FileResult& r : results) {

@@ -46,7 +46,16 @@ std::string folderPartOf(const std::string& path) {
     return sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
 }
 
-std::string joined(const std::string& folder, const std::string& rest) {
+// What tells one file from another, whatever name it was given by.
+std::string identityOf(const std::string& path) {
+    std::error_code ec;
+    const fs::path canonical = fs::weakly_canonical(pathOf(path), ec);
+    return ec ? path : textOf(canonical);
+}
+
+}  // namespace
+
+std::string joinedPath(const std::string& folder, const std::string& rest) {
     if (folder.empty()) {
         return rest;
     }
@@ -54,15 +63,8 @@ std::string joined(const std::string& folder, const std::string& rest) {
                                                                  : folder + kSeparator + rest;
 }
 
-struct Source {
-    std::string input;
-    std::string relativeFolder;  // below the folder given, with a trailing separator
-    std::string failed;
-};
-
-// The JPEG XR files below `folder`, each folder's entries by name; symbolic links to folders
-// are not followed, so a loop cannot hold the walk.
-void walk(const std::string& folder, const std::string& relative, std::vector<Source>& into) {
+void findJxrFiles(const std::string& folder, const std::string& relative, bool recursive,
+                  std::vector<FoundFile>& into) {
     std::error_code ec;
     std::vector<fs::directory_entry> entries;
     for (fs::directory_iterator it(pathOf(folder), ec), end; !ec && it != end; it.increment(ec)) {
@@ -76,24 +78,17 @@ void walk(const std::string& folder, const std::string& relative, std::vector<So
               [](const auto& a, const auto& b) { return a.path() < b.path(); });
     for (const fs::directory_entry& entry : entries) {
         const std::string name = textOf(entry.path().filename());
-        const std::string path = joined(folder, name);
+        const std::string path = joinedPath(folder, name);
         std::error_code typeError;
         if (entry.is_directory(typeError) && !entry.is_symlink(typeError)) {
-            walk(path, relative + name + kSeparator, into);
+            if (recursive) {
+                findJxrFiles(path, relative + name + kSeparator, true, into);
+            }
         } else if (hasJxrExtension(name) && entry.is_regular_file(typeError)) {
             into.push_back({path, relative, {}});
         }
     }
 }
-
-// What tells one file from another, whatever name it was given by.
-std::string identityOf(const std::string& path) {
-    std::error_code ec;
-    const fs::path canonical = fs::weakly_canonical(pathOf(path), ec);
-    return ec ? path : textOf(canonical);
-}
-
-}  // namespace
 
 bool hasJxrExtension(const std::string& name) {
     const auto dot = name.find_last_of('.');
@@ -106,8 +101,15 @@ bool hasJxrExtension(const std::string& name) {
     return extension == "jxr" || extension == "wdp" || extension == "hdp";
 }
 
+std::string jpegOutput(const Args& args, const std::string& input,
+                       const std::string& relativeFolder) {
+    const std::string name = jpegName(fileNameOf(input));
+    return args.output.empty() ? folderPartOf(input) + name
+                               : joinedPath(args.output, relativeFolder + name);
+}
+
 std::vector<PlannedFile> planFiles(const Args& args) {
-    std::vector<Source> sources;
+    std::vector<FoundFile> sources;
     for (const std::string& input : args.inputs) {
         std::error_code ec;
         if (!fs::is_directory(pathOf(input), ec)) {
@@ -116,13 +118,13 @@ std::vector<PlannedFile> planFiles(const Args& args) {
             sources.push_back(
                 {input, {}, "this is a folder, not a file (-r converts the JPEG XR files in it)"});
         } else {
-            walk(input, {}, sources);
+            findJxrFiles(input, {}, true, sources);
         }
     }
     std::vector<PlannedFile> plan;
     std::set<std::string> seen;
     std::set<std::string> claimed;
-    for (const Source& source : sources) {
+    for (const FoundFile& source : sources) {
         PlannedFile file{source.input, {}, false, {}, source.failed};
         if (!file.failed.empty()) {
             plan.push_back(file);
@@ -133,10 +135,7 @@ std::vector<PlannedFile> planFiles(const Args& args) {
             plan.push_back(file);
             continue;
         }
-        const std::string name = jpegName(fileNameOf(source.input));
-        const std::string output = args.output.empty()
-                                       ? folderPartOf(source.input) + name
-                                       : joined(args.output, source.relativeFolder + name);
+        const std::string output = jpegOutput(args, source.input, source.relativeFolder);
         // Sources of one run never share a JPEG: the later ones are numbered in order.
         file.output = output;
         for (int n = 2; !claimed.insert(identityOf(file.output)).second && n <= kMaxNumbered; ++n) {

@@ -24,4 +24,24 @@ std::vector<PlannedFile> planFiles(const Args& args);
 // True when the name ends in .jxr, .wdp or .hdp, in any case.
 bool hasJxrExtension(const std::string& name);
 
+// A JPEG XR file found below a folder given.
+struct FoundFile {
+    std::string input;
+    std::string relativeFolder;  // below the folder given, with a trailing separator
+    std::string failed;          // the folder cannot be read
+};
+
+// The JPEG XR files in `folder` (and below it when `recursive`), each folder's entries by name;
+// symbolic links to folders are not followed, so a loop cannot hold the walk.
+void findJxrFiles(const std::string& folder, const std::string& relative, bool recursive,
+                  std::vector<FoundFile>& into);
+
+// `rest` inside `folder`, with one separator between them.
+std::string joinedPath(const std::string& folder, const std::string& rest);
+
+// Where the JPEG of `input`, found at `relativeFolder` below a folder given, goes: inside -o
+// with the tree kept, else beside its source. Not numbered.
+std::string jpegOutput(const Args& args, const std::string& input,
+                       const std::string& relativeFolder);
+
 }  // namespace vantrel

@@ -27,7 +27,14 @@ std::string fitted(const std::string& text, std::size_t width) {
 
 }  // namespace
 
-BatchReport::BatchReport(std::size_t total, bool terminal) : total_(total), terminal_(terminal) {}
+BatchReport::BatchReport(std::size_t total, bool terminal, bool eachFile)
+    : total_(total), terminal_(terminal), eachFile_(eachFile) {}
+
+void BatchReport::added() {
+    const std::lock_guard lock(mutex_);
+    ++total_;
+    drawLocked();
+}
 
 void BatchReport::started(const std::string& input) {
     const std::lock_guard lock(mutex_);
@@ -38,22 +45,33 @@ void BatchReport::started(const std::string& input) {
 void BatchReport::finished(const FileResult& result) {
     const std::lock_guard lock(mutex_);
     ++done_;
+    if (terminal_ && (eachFile_ || result.outcome == Outcome::Failed)) {
+        std::fputs(kClearLine, stderr);
+        std::fflush(stderr);
+    }
     switch (result.outcome) {
         case Outcome::Converted:
             ++converted_;
+            if (eachFile_) {
+                std::printf("Converted: %s -> %s\n", printableText(result.input).c_str(),
+                            printableText(result.output).c_str());
+            }
             break;
         case Outcome::Skipped:
             ++skipped_;
+            if (eachFile_) {
+                std::printf("Skipped: %s\n", messageLine(result.input, result.reason).c_str());
+            }
             break;
         case Outcome::Failed:
             ++failed_;
-            if (terminal_) {
-                std::fputs(kClearLine, stderr);
-            }
             std::fprintf(stderr, "%s\n", messageLine(result.input, result.reason).c_str());
             break;
         case Outcome::Stopped:
             break;
+    }
+    if (eachFile_) {
+        std::fflush(stdout);
     }
     drawLocked();
 }

@@ -22,8 +22,12 @@ struct FileResult {
 
 class BatchReport {
   public:
-    BatchReport(std::size_t total, bool terminal);
+    // With `eachFile`, every converted or skipped file also gets a line on stdout as it
+    // finishes, for a run that goes on until stopped.
+    BatchReport(std::size_t total, bool terminal, bool eachFile = false);
 
+    // One more file to go.
+    void added();
     void started(const std::string& input);
     void finished(const FileResult& result);
     // Clears the progress line and writes the summary.
@@ -35,6 +39,7 @@ class BatchReport {
     std::mutex mutex_;
     std::size_t total_;
     bool terminal_;
+    bool eachFile_;
     std::size_t done_ = 0;
     std::size_t converted_ = 0;
     std::size_t skipped_ = 0;

@@ -14,6 +14,7 @@
 #include "quiet_stdio.h"
 #include "report_line.h"
 #include "thumbnail.h"
+#include "watch.h"
 
 #ifndef VANTREL_VERSION
 #define VANTREL_VERSION "0"
@@ -116,6 +117,9 @@ int vantrel::runProgram(std::span<const std::string_view> list) {
     }
     if (args.thumbnailSize > 0) {
         return runThumbnail(args);
+    }
+    if (args.watch) {
+        return vantrel::runWatch(args);
     }
     if (vantrel::isOneFile(args)) {
         return runOne(args);

@@ -107,6 +107,9 @@ class CliTest : public QObject {
         QTest::newRow("no converters") << QStringList{"-j", "0", "@in", "@in"};
         QTest::newRow("SDR white not a level")
             << QStringList{"--sdr-white", "bright", "-o", "@out", "@in"};
+        QTest::newRow("watch and an input") << QStringList{"--watch", ".", "-o", "@out", "@in"};
+        QTest::newRow("watch twice") << QStringList{"--watch", ".", "--watch", ".", "-o", "@out"};
+        QTest::newRow("new only without watch") << QStringList{"--new-only", "-o", "@out", "@in"};
     }
 
     void usageErrors() {
