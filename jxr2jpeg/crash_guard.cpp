@@ -77,6 +77,11 @@ extern "C" void onFileSizeLimit(int signal, siginfo_t* info, void* /*context*/) 
 }
 
 constexpr std::array kCrashes = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL};
+#ifdef VANTREL_NO_CRASH_GUARD
+constexpr bool kGuardFaults = false;
+#else
+constexpr bool kGuardFaults = true;
+#endif
 // Every signal whose default action ends the program (but SIGXFSZ, handled above), so a named
 // temporary file (where the file system allows no unnamed one) goes with it.
 constexpr std::array kInterrupts = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGPIPE, SIGALRM,
@@ -104,9 +109,9 @@ void install(std::string_view line, int fd, std::string_view memoryLine) {
     stack.ss_sp = gAltStack.data();
     stack.ss_size = gAltStack.size();
     ::sigaltstack(&stack, nullptr);
-#ifndef VANTREL_NO_CRASH_GUARD
-    handle(kCrashes, onCrash, SA_ONSTACK);
-#endif
+    if constexpr (kGuardFaults) {
+        handle(kCrashes, onCrash, SA_ONSTACK);
+    }
     handle(kInterrupts, onInterrupt, 0U);
     struct sigaction sizeLimit {};
     sizeLimit.sa_sigaction = onFileSizeLimit;

@@ -96,10 +96,15 @@ void install(std::string_view line, int fd, std::string_view memoryLine) {
     // Room for the filter to run after a stack overflow.
     ULONG reserve = 64 * 1024;
     SetThreadStackGuarantee(&reserve);
-#ifndef VANTREL_NO_CRASH_GUARD
-    SetUnhandledExceptionFilter(onCrash);
-    std::signal(SIGABRT, onAbort);
+#ifdef VANTREL_NO_CRASH_GUARD
+    constexpr bool guardFaults = false;
+#else
+    constexpr bool guardFaults = true;
 #endif
+    if constexpr (guardFaults) {
+        SetUnhandledExceptionFilter(onCrash);
+        std::signal(SIGABRT, onAbort);
+    }
     SetConsoleCtrlHandler(onInterrupt, TRUE);
 }
 
