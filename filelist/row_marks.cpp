@@ -53,9 +53,13 @@ void MarkRows(QTreeWidget* list, const QHash<QString, RowMark>& marks) {
 
 void DropMarksWhenListChanges(QTreeWidget* list) {
     QAbstractItemModel* model = list->model();
-    const auto drop = [list] {
-        if (!IsMarking(list)) {
-            ClearMarks(list);
+    // The model outlives the list's own destructor and resets while the list is taken down;
+    // by then the widget is no longer a list and there is nothing left to clear.
+    QWidget* widget = list;
+    const auto drop = [widget] {
+        auto* alive = qobject_cast<QTreeWidget*>(widget);
+        if (alive != nullptr && !IsMarking(alive)) {
+            ClearMarks(alive);
         }
     };
     QObject::connect(model, &QAbstractItemModel::rowsInserted, list, drop);
