@@ -146,6 +146,7 @@ void Form1::Form_Load() {
     } else {
         proc.Step(150, [&] { Frame3->setEnabled(false); });
     }
+    proc.Step(152, [&] { RestoreSize(); });
 }
 
 void Form1::ShowCentred() {
@@ -237,6 +238,7 @@ void Form1::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
+    StoreSize();
     Form_Unload();
 }
 

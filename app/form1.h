@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "app/anchored_layout.h"
 #include "app/skin.h"
 #include "app/startup.h"
 #include "common/busy_mark.h"
@@ -104,12 +105,18 @@ class Form1 : public QWidget, private BusyMark {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     class RunView;  // what the run sees of the window (form1_run.cpp)
 
     void SetBusy(bool busy) override;
     void CreateControls();
+    void AnchorControls();
+    // The stored size, kept within the screen's available area; never smaller than the layout
+    // size unless the screen is.
+    void RestoreSize();
+    void StoreSize();
     void ConnectEvents();
     void Form_Unload();
     // Stops the run under way; closing: without its result, and the window closes at its end.
@@ -138,6 +145,7 @@ class Form1 : public QWidget, private BusyMark {
     QLineEdit* Text1 = nullptr;
     ProgressBarWithText* ProgressBar1 = nullptr;
     SkinFramework SkinFramework1;
+    AnchoredLayout anchors_;
 
     RowCarry carry_;
     ConversionRun run_;

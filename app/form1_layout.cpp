@@ -13,6 +13,7 @@
 #include "app/light_palette.h"
 #include "app/progress_bar.h"
 #include "app/twips.h"
+#include "common/settings_store.h"
 #include "filelist/row_display.h"
 #include "filelist/row_marks.h"
 #include "jxr2jpeg/converter_defaults.h"
@@ -50,7 +51,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, int
 void Form1::CreateControls() {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
-    setFixedSize(Px(8040), Px(8115));
+    resize(Px(kForm1LayoutWidth), Px(kForm1LayoutHeight));
     setFont(ArialBold(9));
     // The white window with light controls on it under any desktop theme: every control
     // takes the window's palette, so a dark scheme's colours never mix with it.
@@ -133,6 +134,28 @@ void Form1::CreateControls() {
     for (qsizetype i = 1; i < tabOrder.size(); ++i) {
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     }
+    AnchorControls();
+}
+
+// The list takes the change of height and everything under it keeps its distance to the
+// bottom; across, the rows of one control take the whole change, pairs of buttons share it.
+void Form1::AnchorControls() {
+    using A = AcrossRule;
+    using D = DownRule;
+    anchors_.Add(PushButton3, A::Stretch, D::Top);
+    anchors_.Add(ListView1, A::Stretch, D::Stretch);
+    anchors_.Add(PushButton1, A::LeftHalf, D::Bottom);
+    anchors_.Add(PushButton4, A::RightHalf, D::Bottom);
+    anchors_.Add(PushButton6, A::LeftHalf, D::Bottom);
+    anchors_.Add(PushButton7, A::RightHalf, D::Bottom);
+    anchors_.Add(Frame1, A::Stretch, D::Bottom);
+    anchors_.Add(Slider1, A::Stretch, D::Top);
+    anchors_.Add(Frame2, A::Stretch, D::Bottom);
+    anchors_.Add(Frame3, A::Stretch, D::Top);
+    anchors_.Add(Text1, A::Stretch, D::Top);
+    anchors_.Add(PushButton9, A::Right, D::Top);
+    anchors_.Add(PushButton2, A::Stretch, D::Bottom);
+    anchors_.Add(ProgressBar1, A::Stretch, D::Bottom);
 }
 
 }  // namespace vantrel

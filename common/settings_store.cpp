@@ -64,6 +64,9 @@ constexpr SettingEntry kSettings[] = {
     {Setting::LastFolder, "LastFolder", [] { return SettingDefault(QString()); }},
     {Setting::Extension, "Extension", [] { return SettingDefault(QStringLiteral("jxr wdp hdp")); }},
     {Setting::Snapshot, "Snapshot", [] { return SettingDefault(QString()); }},
+    // The window's size in twips, so it keeps its proportions at another scale.
+    {Setting::Form1Width, "Form1Width", [] { return SettingDefault(kForm1LayoutWidth); }},
+    {Setting::Form1Height, "Form1Height", [] { return SettingDefault(kForm1LayoutHeight); }},
 };
 
 const SettingEntry& EntryOf(Setting key) {

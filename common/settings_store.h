@@ -12,6 +12,10 @@ using SettingDefault = std::variant<int, bool, QString>;
 // when the key is absent. Every call goes to the store.
 QString ReadSetting(const QString& key, const SettingDefault& fallback);
 
+// The main window's layout size in twips: its size until the user resizes it.
+inline constexpr int kForm1LayoutWidth = 8040;
+inline constexpr int kForm1LayoutHeight = 8115;
+
 // The keys the program stores. Each has one default, given by SettingDefaultOf.
 enum class Setting {
     Text1,
@@ -21,15 +25,18 @@ enum class Setting {
     LastFolderDot,
     LastFolder,
     Extension,
-    Snapshot
+    Snapshot,
+    Form1Width,
+    Form1Height
 };
 
 // The key's name in the store.
 QString SettingKey(Setting key);
 
 // The key's default: DefaultOutputFolderPath for Text1 (raises AppError when there is none), the
-// default quality for Slider1, True for Option1, "jxr wdp hdp" for Extension, empty text for the
-// rest. Worked out at every read, as the readers always did, even when the key is stored.
+// default quality for Slider1, True for Option1, "jxr wdp hdp" for Extension, the window's layout
+// size in twips for Form1Width and Form1Height, empty text for the rest. Worked out at every read,
+// as the readers always did, even when the key is stored.
 SettingDefault SettingDefaultOf(Setting key);
 
 // The stored text of the key, or its default as text.

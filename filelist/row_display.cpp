@@ -1,6 +1,9 @@
 #include "filelist/row_display.h"
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QTreeWidget>
 
 #include "base/visible_text.h"
@@ -21,9 +24,34 @@ class VisibleTextDelegate final : public QStyledItemDelegate {
         }
         return VisibleText(QStyledItemDelegate::displayText(value, locale));
     }
+
+    // The row's whole path, which the column may cut, above the run's mark if it has one.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (event == nullptr || view == nullptr || event->type() != QEvent::ToolTip ||
+            !index.isValid()) {
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        }
+        QToolTip::showText(event->globalPos(), RowToolTip(index), view);
+        return true;
+    }
 };
 
 }  // namespace
+
+QString RowToolTip(const QModelIndex& row) {
+    // Shown as plain text: a file name may look like markup.
+    const auto plain = [](const QString& text) {
+        return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() +
+               QStringLiteral("</p>");
+    };
+    QString tip = plain(VisibleText(row.data(Qt::DisplayRole).toString()));
+    const QString mark = row.data(Qt::ToolTipRole).toString();
+    if (!mark.isEmpty()) {
+        tip += plain(mark);
+    }
+    return tip;
+}
 
 void ShowRowTextsVisibly(QTreeWidget* list) {
     list->setItemDelegate(new VisibleTextDelegate(list));  // owned by the list

@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QSlider>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeWidget>
 
 #include "app/progress_bar.h"
@@ -22,6 +23,7 @@
 #include "common/error_report.h"
 #include "common/tests/temporary_home.h"
 #include "filelist/file_list.h"
+#include "filelist/row_marks.h"
 
 using namespace vantrel;
 using vantrel::testing::Controls;
@@ -91,7 +93,8 @@ class TestForm1 : public QObject {
         Form1Harness h;
         Form1& form = h.Load();
         QCOMPARE(form.size(), QSize(536, 541));
-        QCOMPARE(form.minimumSize(), form.maximumSize());
+        QCOMPARE(form.minimumSize(), QSize(536, 541));
+        QVERIFY(form.maximumSize().width() > 536 && form.maximumSize().height() > 541);
         QCOMPARE(form.windowTitle(), QString("Vantrel"));
         QCOMPARE(ApplicationTitle(), QString("Vantrel"));
         QVERIFY(!form.windowIcon().isNull());
@@ -487,6 +490,123 @@ class TestForm1 : public QObject {
         QVERIFY(margins.top() > 0);
         QVERIFY2(form.geometry().top() - margins.top() >= available.top(),
                  qPrintable(QString::number(form.geometry().top())));
+    }
+
+    // 200 pixels wider and 40 taller than the layout; then back to the layout size.
+    void theControlsFollowTheEdges_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("grown");
+        QTest::newRow("list grows") << "ListView1" << QRect(8, 42, 720, 209);
+        QTest::newRow("output folder grows") << "Text1" << QRect(16, 20, 578, 23);
+        QTest::newRow("browse keeps to the right") << "PushButton9" << QRect(600, 20, 40, 23);
+        QTest::newRow("left of a pair") << "PushButton1" << QRect(8, 257, 356, 27);
+        QTest::newRow("right of a pair") << "PushButton4" << QRect(372, 257, 356, 27);
+        QTest::newRow("help keeps to the top") << "PushButton3" << QRect(8, 8, 720, 27);
+        QTest::newRow("progress keeps to the bottom") << "ProgressBar1" << QRect(8, 547, 720, 27);
+    }
+    void theControlsFollowTheEdges() {
+        QFETCH(QString, name);
+        QFETCH(QRect, grown);
+        Form1Harness h;
+        Form1& form = h.Load();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto* w = form.findChild<QWidget*>(name);
+        QVERIFY(w != nullptr);
+        const QRect atLayout = w->geometry();
+        form.resize(736, 581);
+        QTRY_COMPARE(w->geometry(), grown);
+        QCOMPARE(Controls(form).ListView1->header()->sectionSize(0), 667);
+        form.resize(536, 541);
+        QTRY_COMPARE(w->geometry(), atLayout);
+        QCOMPARE(Controls(form).ListView1->header()->sectionSize(0), 467);
+    }
+
+    // Also run at twice the scale, where the layout size does not fit the screen.
+    void theSmallestSizeFitsTheScreen() {
+        Form1Harness h;
+        Form1& form = h.Load();
+        const QSize available =
+            form.screen()->availableGeometry().size().shrunkBy(ExpectedFrameMargins(form));
+        const QSize smallest = QSize(536, 541).boundedTo(available);
+        QCOMPARE(form.minimumSize(), smallest);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.resize(smallest);
+        // Short of height, the list gives it up; the controls under it keep their height.
+        const int shortBy = 541 - smallest.height();
+        QTRY_COMPARE(Controls(form).ListView1->height(), std::max(60, 169 - shortBy));
+        QCOMPARE(Controls(form).PushButton2->height(), 27);
+    }
+
+    void theSizeIsRemembered_data() {
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<QString>("height");
+        QTest::addColumn<QSize>("restored");
+        QTest::newRow("never stored") << ""
+                                      << "" << QSize(536, 541);
+        QTest::newRow("stored") << "10350"
+                                << "8250" << QSize(690, 550);
+        QTest::newRow("smaller than the layout") << "1500"
+                                                 << "1500" << QSize(536, 541);
+        QTest::newRow("not a number") << "wide"
+                                      << "8250" << QSize(536, 550);
+    }
+    void theSizeIsRemembered() {
+        QFETCH(QString, width);
+        QFETCH(QString, height);
+        QFETCH(QSize, restored);
+        Form1Harness h;
+        if (!width.isEmpty()) {
+            h.Store("Form1Width", width);
+            h.Store("Form1Height", height);
+        }
+        QCOMPARE(h.Load().size(), restored);
+        QVERIFY(h.prompts.Records().isEmpty());
+
+        // Closing stores the size in twips; the next window opens at it.
+        h.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(h.form.get()));
+        h.form->resize(710, 545);
+        QTRY_COMPARE(h.form->size(), QSize(710, 545));
+        h.form->close();
+        QCOMPARE(h.Stored("Form1Width").toString(), QString("10650"));
+        QCOMPARE(h.Stored("Form1Height").toString(), QString("8175"));
+        QCOMPARE(h.Load().size(), QSize(710, 545));
+    }
+
+    void aStoredSizeLargerThanTheScreenIsCutToIt() {
+        Form1Harness h;
+        h.Store("Form1Width", "150000");
+        h.Store("Form1Height", "150000");
+        Form1& form = h.Load();
+        const QSize available =
+            form.screen()->availableGeometry().size().shrunkBy(ExpectedFrameMargins(form));
+        QCOMPARE(form.size(), available.expandedTo(form.minimumSize()));
+    }
+
+    // The whole path, which the column may cut, as plain text, and a run's mark below it.
+    void aRowShowsItsWholePathAsTooltip() {
+        Form1Harness h;
+        Form1& form = h.Load();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTreeWidget* list = Controls(form).ListView1;
+        const QString path = "/pics/<b>Skyward Race</b>/Skyward Race 12_01_2026 10_00_00.jxr";
+        AddListRow(list, path);
+        AddListRow(list, "/pics/b.jxr");
+        const auto tipOver = [&](int row) {
+            const QPoint at = list->visualItemRect(list->topLevelItem(row)).center();
+            QHelpEvent tip(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(list->viewport(), &tip);
+            return QToolTip::text();
+        };
+        const QString first = tipOver(0);
+        QVERIFY2(first.contains(path.toHtmlEscaped()), qPrintable(first));
+        MarkRows(list, {{"/pics/b.jxr", RowMark{RowMarkKind::NotConverted, "unreadable"}}});
+        const QString second = tipOver(1);
+        QVERIFY2(second.contains("/pics/b.jxr") && second.contains("Not converted: unreadable"),
+                 qPrintable(second));
     }
 
     void closingTheWindowEndsTheProgram() {

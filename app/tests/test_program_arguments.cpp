@@ -110,6 +110,20 @@ class TestProgramArguments : public QObject {
             QVERIFY2(help.contains(QString("\n  %1 ").arg(option)), option);
         }
     }
+
+    // The man page is made from the help: its sections come from headings of the help.
+    void helpCarriesTheManPagesSections() {
+        const QString help = ProgramHelpText();
+        QVERIFY(help.contains("man vantrel"));
+        for (const char* heading : {"\nWindow:\n", "\nExamples:\n", "\nEnvironment:\n"}) {
+            QVERIFY2(help.contains(QLatin1String(heading)), heading);
+        }
+        const QString environment = help.section("\nEnvironment:\n", 1).section("\n\n", 0, 0);
+        for (const char* variable : {"  VANTREL_JOBS  ", "TMPDIR"}) {
+            QVERIFY2(environment.contains(QLatin1String(variable)), variable);
+        }
+        QVERIFY(help.contains("\n      vantrel "));  // an example command, shown as it is
+    }
 };
 
 QTEST_GUILESS_MAIN(TestProgramArguments)
