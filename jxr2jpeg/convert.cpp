@@ -124,10 +124,11 @@ void convertParsed(std::span<const std::uint8_t> data, const ContainerInfo& cont
         }
     }
     // Content beyond SDR white gets a gain map, so HDR displays can show it as it was. What the
-    // curve leaves above white is clipped there, so the map reaches the brightest level anyway.
-    const bool withGainMap = options.gainMap && out != nullptr && hdr.maximum > 1.0F;
+    // curve leaves above white is clipped there, so the map reaches the headroom anyway.
     const GainMapParams mapParams =
-        gainMapParams(hdr.maximum, std::min(ToneMapper(hdr.peak).curve(hdr.maximum), 1.0F));
+        gainMapParams(hdr.headroom, std::min(ToneMapper(hdr.peak).curve(hdr.headroom), 1.0F));
+    const bool withGainMap =
+        options.gainMap && out != nullptr && mapParams.maxLog2 >= kMinHeadroomLog2;
     const std::optional<RowLayout> direct = oriented ? std::nullopt : directLayout(format);
 
     std::vector<std::uint8_t> xmp(container.xmp.begin(), container.xmp.end());

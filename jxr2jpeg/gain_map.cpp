@@ -17,10 +17,24 @@ const std::array<float, 256>& srgbToLinear() {
 
 }  // namespace
 
-GainMapParams gainMapParams(float maximum, float mapped) {
+Rational toRational(double x) {
+    // 20 and 12 fraction bits: within float's 24 bits up to 2^12 stops, far beyond any boost.
+    const std::uint32_t denominator = std::abs(x) > 1.0 ? 1U << 12 : 1U << 20;
+    const double scaled = std::clamp(x * denominator, -2147483647.0, 2147483647.0);
+    return {static_cast<std::int32_t>(std::llround(scaled)), denominator};
+}
+
+namespace {
+float rounded(double x) {
+    return static_cast<float>(toRational(x).value());
+}
+}  // namespace
+
+GainMapParams gainMapParams(float headroom, float mapped) {
     GainMapParams p;
-    p.minLog2 = -0.5F;
-    p.maxLog2 = std::log2((maximum + p.offset) / (std::max(mapped, 1e-3F) + p.offset));
+    p.offset = rounded(p.offset);
+    p.minLog2 = rounded(-0.5);
+    p.maxLog2 = rounded(std::log2((headroom + p.offset) / (std::max(mapped, 1e-3F) + p.offset)));
     return p;
 }
 

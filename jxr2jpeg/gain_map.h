@@ -9,6 +9,21 @@
 
 namespace vantrel {
 
+// A signed rational with a power-of-two denominator, as the metadata stores every number.
+struct Rational {
+    std::int32_t numerator = 0;
+    std::uint32_t denominator = 1;
+    double value() const { return static_cast<double>(numerator) / denominator; }
+};
+// The nearest such rational; the denominators keep every value exact as a float, so the
+// builder, the ISO block and the XMP all use the very same number.
+Rational toRational(double x);
+
+// Below this headroom (log2 over SDR white) no map is written: a tenth of a stop is about
+// what the map's 8-bit codes and its JPEG compression move a highlight by anyway, and the
+// remaining 10 % of brightness is not worth 10 KB per picture.
+inline constexpr float kMinHeadroomLog2 = 0.15F;
+
 struct GainMapParams {
     float minLog2 = 0.0F;         // the boost a code of 0 stands for
     float maxLog2 = 0.0F;         // and a code of 255; also the headroom the full HDR picture needs
@@ -20,10 +35,11 @@ struct GainMapParams {
     }
 };
 
-// The range for a picture whose brightest toneNorm() is `maximum` and whose curve takes it to
-// `mapped`: the largest boost any channel can need is maximum / mapped. A little room below 1
-// keeps the dither and desaturated out-of-gamut colours from being clipped.
-GainMapParams gainMapParams(float maximum, float mapped);
+// The range for a picture whose map restores toneNorm() up to `headroom`, which its curve
+// takes to `mapped`: the largest boost any channel can need is headroom / mapped. A little
+// room below 1 keeps the dither and desaturated out-of-gamut colours from being clipped.
+// Every value is rounded to its stored rational.
+GainMapParams gainMapParams(float headroom, float mapped);
 
 class GainMapBuilder {
   public:

@@ -56,13 +56,21 @@ HdrBands::HdrBands(JxrDecoder& decoder, const PixelFormat& format, const RowDeco
         scratchFailed();
     }
     // PQ content has its own white (--pq-white); the rest is scRGB.
-    if (recognise) {
+    float whiteNits = kScrgbWhiteNits;
+    if (format.kind == SampleKind::Rgb101010) {
+        whiteNits = decode.pqWhiteNits;
+    } else if (recognise) {
         levels_.whiteScale = 1.0F / detector.level();
-    } else if (sdrWhiteNits > 0.0F && format.kind != SampleKind::Rgb101010) {
+        whiteNits = kScrgbWhiteNits / levels_.whiteScale;
+    } else if (sdrWhiteNits > 0.0F) {
         levels_.whiteScale = kScrgbWhiteNits / sdrWhiteNits;
+        whiteNits = sdrWhiteNits;
     }
-    levels_.peak = estimator.percentile(0.9999) * levels_.whiteScale;
-    levels_.maximum = estimator.maximum() * levels_.whiteScale;
+    // Nothing beyond what a display can show is kept, in the map or in the curve.
+    const float cap = kMaxDisplayNits / whiteNits;
+    const float peak = estimator.percentile(0.9999) * levels_.whiteScale;
+    levels_.peak = std::min(peak, cap);
+    levels_.headroom = std::min(std::max(estimator.pairMaximum() * levels_.whiteScale, peak), cap);
     band_.resize(stride_ * bandRows_);
 }
 

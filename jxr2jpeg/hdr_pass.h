@@ -15,10 +15,15 @@
 namespace vantrel {
 
 struct HdrLevels {
-    float peak = 1.0F;        // shown as white: the 99.99th percentile of toneNorm()
-    float maximum = 0.0F;     // the brightest toneNorm()
+    float peak = 1.0F;  // shown as white: the 99.99th percentile of toneNorm()
+    // The brightest level the gain map restores: the brightest that is not a lone pixel, at
+    // least the peak, and no more than a display can show (kMaxDisplayNits over SDR white).
+    float headroom = 0.0F;
     float whiteScale = 1.0F;  // decoded scRGB times this puts SDR white at 1.0
 };
+
+// The brightest HDR displays and the PQ signal itself end here.
+inline constexpr float kMaxDisplayNits = 10000.0F;
 
 class HdrBands {
   public:

@@ -69,9 +69,18 @@ void fitGamut(float& r, float& g, float& b) {
 }  // namespace
 
 void PeakEstimator::addRow(const float* rgba, std::uint32_t width) {
+    current_.resize(width);
+    const bool above = previous_.size() == width;
     for (std::uint32_t x = 0; x < width; ++x, rgba += 4) {
         const float y = toneNorm(rgba[0], rgba[1], rgba[2]);
         max_ = std::max(max_, y);
+        current_[x] = y;
+        if (x > 0) {
+            pairMax_ = std::max(pairMax_, std::min(y, current_[x - 1]));
+        }
+        if (above) {
+            pairMax_ = std::max(pairMax_, std::min(y, previous_[x]));
+        }
         std::size_t bin = 0;
         if (y > 0.0F) {
             const float pos = (std::log2(y) - static_cast<float>(kMinStop)) * kBinsPerStop;
@@ -79,8 +88,10 @@ void PeakEstimator::addRow(const float* rgba, std::uint32_t width) {
                 std::clamp(pos, 0.0F, static_cast<float>(bins_.size() - 1)));
         }
         ++bins_[bin];
+        binMax_[bin] = std::max(binMax_[bin], y);
     }
     total_ += width;
+    previous_.swap(current_);
 }
 
 float PeakEstimator::percentile(double fraction) const {
@@ -93,10 +104,7 @@ float PeakEstimator::percentile(double fraction) const {
     for (std::size_t i = 0; i < bins_.size(); ++i) {
         seen += bins_[i];
         if (seen >= target) {
-            // Upper edge of the bin, so a flat area at exactly 1.0 does not read as brighter.
-            const float stop = static_cast<float>(kMinStop) +
-                               static_cast<float>(i + 1) / static_cast<float>(kBinsPerStop);
-            return std::min(std::exp2(stop), max_);
+            return binMax_[i];
         }
     }
     return max_;

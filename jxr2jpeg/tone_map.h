@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace vantrel {
 
@@ -13,22 +14,32 @@ inline float toneNorm(float r, float g, float b) {
     return std::max({r, g, b});
 }
 
-// Histogram of toneNorm() on a log scale, fed with composited linear rows.
+// Histogram of toneNorm() on a log scale, fed with composited linear rows in order.
 class PeakEstimator {
   public:
     void addRow(const float* rgba, std::uint32_t width);
-    // The level below which `fraction` of the pixels lie (1.0 when nothing was added), never
-    // above the largest level seen, so a picture whose brightest pixel is exactly 1.0 reads 1.0.
+    // The level below which `fraction` of the pixels lie (1.0 when nothing was added): the
+    // brightest level seen in the histogram's bin that reaches it, so a flat area reads as its
+    // own level whatever lies above it.
     float percentile(double fraction) const;
     float maximum() const { return max_; }
+    // The brightest level that two neighbouring pixels (across or down) both reach: a hot or
+    // stuck pixel stands alone and does not count, while a highlight as thin as one pixel
+    // still has a neighbour along its length.
+    float pairMaximum() const { return pairMax_; }
 
   private:
     static constexpr int kBinsPerStop = 32;
     static constexpr int kMinStop = -20;
     static constexpr int kMaxStop = 16;
-    std::array<std::uint64_t, (kMaxStop - kMinStop) * kBinsPerStop + 1> bins_{};
+    static constexpr std::size_t kBins = (kMaxStop - kMinStop) * kBinsPerStop + 1;
+    std::array<std::uint64_t, kBins> bins_{};
+    std::array<float, kBins> binMax_{};
     std::uint64_t total_ = 0;
     float max_ = 0.0F;
+    float pairMax_ = 0.0F;
+    std::vector<float> previous_;  // the last row's toneNorm()
+    std::vector<float> current_;
 };
 
 // Maps linear scRGB (1.0 = SDR white) to 8-bit sRGB. With a peak at or below 1.0 nothing is

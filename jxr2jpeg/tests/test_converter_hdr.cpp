@@ -344,6 +344,61 @@ class HdrTest : public QObject {
         QCOMPARE(readJpeg(plain).rgb, g.primary.rgb);
     }
 
+    // The map's headroom comes from the brightest level that is more than a lone pixel, and
+    // stops at what a display can show (10,000 nits over SDR white at 80): hot pixels leave it
+    // where it is. Below a tenth of a stop or so no map is written at all. Either way the XMP
+    // states the very numbers of the ISO block.
+    void gainMapHeadroom_data() {
+        QTest::addColumn<float>("sun");
+        QTest::addColumn<float>("hot");       // two lone pixels at this level; 0 for none
+        QTest::addColumn<float>("headroom");  // expected log2; 0 for no map
+        const float k = 1.0F / 64.0F;
+        const float four = std::log2((4.0F + k) / (1.0F + k));
+        QTest::newRow("sun at 4x") << 4.0F << 0.0F << four;
+        QTest::newRow("with hot pixels") << 4.0F << 60000.0F << four;
+        QTest::newRow("capped") << 30000.0F << 0.0F << std::log2((125.0F + k) / (1.0F + k));
+        QTest::newRow("0.02 stop") << std::exp2(0.02F) << 0.0F << 0.0F;
+        QTest::newRow("0.08 stop") << std::exp2(0.08F) << 0.0F << 0.0F;
+        QTest::newRow("0.5 stop") << std::exp2(0.5F) << 0.0F
+                                  << std::log2((std::exp2(0.5F) + k) / (1.0F + k));
+    }
+    void gainMapHeadroom() {
+        QFETCH(float, sun);
+        QFETCH(float, hot);
+        QFETCH(float, headroom);
+        const QString in = dir_.filePath(QString("headroom-%1-%2.jxr").arg(sun).arg(hot));
+        // A slightly warm ground, so the picture does not pass for a capture with SDR content.
+        QVERIFY(
+            writeJxr(in.toStdString(), halfImage(256, 128, [&](std::uint32_t x, std::uint32_t y) {
+                         if (hot > 0 && ((x == 200 && y == 20) || (x == 30 && y == 100))) {
+                             return Rgb{hot, hot, hot};
+                         }
+                         if (x / 32 == 2 && y / 32 == 1) {
+                             return Rgb{sun, sun, sun};
+                         }
+                         return Rgb{0.3F, 0.29F, 0.27F};
+                     })));
+        QCOMPARE(runConverter(guiArgs(in, in + ".jpg", 95)).exitCode, 0);
+        if (headroom == 0.0F) {
+            QCOMPARE(mpfHeaderOffset(readBytes(in + ".jpg")), -1);
+            return;
+        }
+        const GainMapJpeg g = readGainMapJpeg(in + ".jpg");
+        QVERIFY2(g.error.isEmpty(), qPrintable(g.error));
+        QVERIFY2(std::abs(g.maxLog2 - headroom) < 1e-3F,
+                 qPrintable(QString("%1 vs %2").arg(g.maxLog2).arg(headroom)));
+        QCOMPARE(g.headroom, g.maxLog2);
+        auto xmpNumber = [&](const char* name) {
+            const QRegularExpression re(QString("hdrgm:%1=\"([^\"]*)\"").arg(name));
+            return re.match(QString::fromUtf8(g.mapXmp)).captured(1).toFloat();
+        };
+        QCOMPARE(xmpNumber("GainMapMax"), g.maxLog2);
+        QCOMPARE(xmpNumber("GainMapMin"), g.minLog2);
+        QCOMPARE(xmpNumber("HDRCapacityMax"), g.headroom);
+        QCOMPARE(xmpNumber("OffsetSDR"), g.offsetSdr);
+        QCOMPARE(xmpNumber("OffsetHDR"), g.offsetHdr);
+    }
+
     // Highlights too rare to move the peak are clipped in the SDR picture, and the map brings
     // them back.
     void rareHighlightsComeBackFromTheMap() {
