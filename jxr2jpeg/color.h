@@ -67,6 +67,25 @@ inline float luminance(float r, float g, float b) {
     return 0.2126F * r + 0.7152F * g + 0.0722F * b;
 }
 
+// A colour with a negative channel (outside sRGB, towards a wider gamut) moved towards its own
+// luminance until that channel is 0: hue and luminance stay, the chroma that sRGB cannot show
+// goes. Black when the luminance is not positive.
+inline void liftNegatives(float& r, float& g, float& b) {
+    const float lo = std::min({r, g, b});
+    if (lo >= 0.0F) {
+        return;
+    }
+    const float lum = luminance(r, g, b);
+    if (lum <= 0.0F) {
+        r = g = b = 0.0F;
+        return;
+    }
+    const float t = lum / (lum - lo);
+    r = lum + t * (r - lum);
+    g = lum + t * (g - lum);
+    b = lum + t * (b - lum);
+}
+
 // f(code / (N - 1)) for each of the N codes of an integer sample: one table instead of the
 // same powf over and over.
 template <std::size_t N, typename F>

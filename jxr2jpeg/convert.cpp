@@ -125,8 +125,15 @@ void convertParsed(std::span<const std::uint8_t> data, const ContainerInfo& cont
     }
     // Content beyond SDR white gets a gain map, so HDR displays can show it as it was. What the
     // curve leaves above white is clipped there, so the map reaches the headroom anyway.
-    const GainMapParams mapParams =
-        gainMapParams(hdr.headroom, std::min(ToneMapper(hdr.peak).curve(hdr.headroom), 1.0F));
+    const ToneMapper curve(hdr.peak);
+    GainMapParams mapParams;
+    if (hdrBands) {
+        const GamutRange& gamut = hdrBands->gamut();
+        mapParams =
+            gainMapParams(hdr.headroom, std::min(curve.curve(hdr.headroom), 1.0F),
+                          gamut.lowestBoost(hdr.whiteScale, curve.active(), mapParams.offset),
+                          gamut.highestBoost(hdr.whiteScale, curve));
+    }
     const bool withGainMap =
         options.gainMap && out != nullptr && mapParams.maxLog2 >= kMinHeadroomLog2;
     const std::optional<RowLayout> direct = oriented ? std::nullopt : directLayout(format);

@@ -30,11 +30,12 @@ float rounded(double x) {
 }
 }  // namespace
 
-GainMapParams gainMapParams(float headroom, float mapped) {
+GainMapParams gainMapParams(float headroom, float mapped, float lowest, float highest) {
     GainMapParams p;
     p.offset = rounded(p.offset);
-    p.minLog2 = rounded(-0.5);
-    p.maxLog2 = rounded(std::log2((headroom + p.offset) / (std::max(mapped, 1e-3F) + p.offset)));
+    p.minLog2 = rounded(lowest);
+    p.maxLog2 = rounded(
+        std::max(std::log2((headroom + p.offset) / (std::max(mapped, 1e-3F) + p.offset)), highest));
     return p;
 }
 

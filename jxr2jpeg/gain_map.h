@@ -36,10 +36,10 @@ struct GainMapParams {
 };
 
 // The range for a picture whose map restores toneNorm() up to `headroom`, which its curve
-// takes to `mapped`: the largest boost any channel can need is headroom / mapped. A little
-// room below 1 keeps the dither and desaturated out-of-gamut colours from being clipped.
+// takes to `mapped`: the largest boost any channel can need is headroom / mapped, or
+// `highest` where colours outside sRGB need more; the smallest is `lowest` (see GamutRange).
 // Every value is rounded to its stored rational.
-GainMapParams gainMapParams(float headroom, float mapped);
+GainMapParams gainMapParams(float headroom, float mapped, float lowest, float highest);
 
 class GainMapBuilder {
   public:

@@ -44,6 +44,7 @@ HdrBands::HdrBands(JxrDecoder& decoder, const PixelFormat& format, const RowDeco
                 compositeOverWhite(rgba.data(), width, format.premultiplied);
             }
             estimator.addRow(rgba.data(), width);
+            gamut_.addRow(rgba.data(), width);
         }
         errno = 0;
         if (std::fwrite(band.data, stride_, band.rows, scratch_) != band.rows) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "band_pipeline.h"
+#include "gamut_range.h"
 #include "jxr_decoder.h"
 #include "pixels.h"
 
@@ -35,6 +36,7 @@ class HdrBands {
 
     // Levels in the scaled units, whiteScale applied.
     const HdrLevels& levels() const { return levels_; }
+    const GamutRange& gamut() const { return gamut_; }
 
     // The decoded bands again, in order, as BandPipeline hands them out.
     BandPipeline::Band next();
@@ -48,6 +50,7 @@ class HdrBands {
     std::uint32_t y_ = 0;
     std::vector<std::uint8_t> band_;
     HdrLevels levels_;
+    GamutRange gamut_;
 };
 
 }  // namespace vantrel

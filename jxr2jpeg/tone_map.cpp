@@ -141,17 +141,7 @@ void ToneMapper::mapRow(const float* rgba, std::uint32_t width, std::uint32_t y,
         float r = rgba[0];
         float g = rgba[1];
         float b = rgba[2];
-        if (std::min({r, g, b}) < 0.0F) {  // outside sRGB: desaturate first
-            const float lum = luminance(r, g, b);
-            if (lum <= 0.0F) {
-                r = g = b = 0.0F;
-            } else {
-                const float t = lum / (lum - std::min({r, g, b}));
-                r = lum + t * (r - lum);
-                g = lum + t * (g - lum);
-                b = lum + t * (b - lum);
-            }
-        }
+        liftNegatives(r, g, b);  // outside sRGB: desaturate first
         float dither = 0.0F;
         if (active_) {
             const float norm = toneNorm(r, g, b);

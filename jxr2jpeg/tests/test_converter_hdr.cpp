@@ -399,6 +399,48 @@ class HdrTest : public QObject {
         QCOMPARE(xmpNumber("OffsetHDR"), g.offsetHdr);
     }
 
+    // BT.2020 primaries lie outside sRGB: the SDR picture lifts their negative channels
+    // towards the luminance, and the map takes that back down as far as a gain map on an sRGB
+    // picture can go, to the source with its negative channels at 0.
+    void wideGamutColoursComeBackFromTheMap_data() {
+        QTest::addColumn<Rgb>("colour");
+        QTest::newRow("BT.2020 green") << Rgb{-0.5876F, 1.1329F, -0.1006F};
+        QTest::newRow("BT.2020 red, 2x") << Rgb{2 * 1.6605F, 2 * -0.1246F, 2 * -0.0182F};
+        QTest::newRow("BT.2020 blue") << Rgb{-0.0183F, -0.0786F, 1.0979F};
+    }
+    void wideGamutColoursComeBackFromTheMap() {
+        QFETCH(Rgb, colour);
+        const QString in = dir_.filePath(QString("gamut-%1.jxr").arg(colour[0]));
+        // The colour on the left, a sun at 4x on the right, a warm ground between.
+        QVERIFY(writeJxr(
+            in.toStdString(), halfImage(128, 64, [&](std::uint32_t x, std::uint32_t) {
+                return x < 32 ? colour : x >= 96 ? Rgb{4.0F, 4.0F, 4.0F} : Rgb{0.3F, 0.29F, 0.27F};
+            })));
+        QCOMPARE(runConverter(guiArgs(in, in + ".jpg", 95)).exitCode, 0);
+        const GainMapJpeg g = readGainMapJpeg(in + ".jpg");
+        QVERIFY2(g.error.isEmpty(), qPrintable(g.error));
+        const std::vector<float> hdr = rebuildHdr(g);
+        Rgb mean{0, 0, 0};
+        for (std::uint32_t y = 8; y < 56; ++y) {
+            for (std::uint32_t x = 8; x < 24; ++x) {
+                for (std::size_t c = 0; c < 3; ++c) {
+                    mean[c] += hdr[(static_cast<std::size_t>(y) * 128 + x) * 3 + c] / (48 * 16);
+                }
+            }
+        }
+        const Rgb reachable{std::max(colour[0], 0.0F), std::max(colour[1], 0.0F),
+                            std::max(colour[2], 0.0F)};
+        const QString what = QString("rebuilt %1 %2 %3, min %4")
+                                 .arg(mean[0])
+                                 .arg(mean[1])
+                                 .arg(mean[2])
+                                 .arg(g.minLog2);
+        for (std::size_t c = 0; c < 3; ++c) {
+            QVERIFY2(std::abs(mean[c] - reachable[c]) < 0.02F + 0.05F * reachable[c],
+                     qPrintable(what));
+        }
+    }
+
     // Highlights too rare to move the peak are clipped in the SDR picture, and the map brings
     // them back.
     void rareHighlightsComeBackFromTheMap() {
