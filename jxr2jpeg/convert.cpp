@@ -147,8 +147,6 @@ void convertParsed(std::span<const std::uint8_t> data, const ContainerInfo& cont
         xmp = primaryXmp(xmp);
         isoVersion = isoVersionBlock();
         mpf = mpfPlaceholder();
-        gainMap.emplace(mapParams, width, height, info.orientation, options.memoryBudgetMb,
-                        options.scratchFolder);
     }
     const OrientedSize size = orientedSize(info.orientation, width, height);
     JpegSettings settings;
@@ -175,6 +173,13 @@ void convertParsed(std::span<const std::uint8_t> data, const ContainerInfo& cont
         out != nullptr &&
         coefficientBytes(settings) > static_cast<std::uint64_t>(options.memoryBudgetMb) << 20;
     settings.optimizeCoding = !streamed;
+    if (withGainMap) {
+        // The map's coefficients share the budget with the primary's.
+        const std::uint64_t budget = static_cast<std::uint64_t>(options.memoryBudgetMb) << 20;
+        gainMap.emplace(mapParams, width, height, info.orientation,
+                        budget - (streamed ? 0 : coefficientBytes(settings)),
+                        options.scratchFolder);
+    }
     std::optional<ScratchFile> scratch;
     // Counts the symbols as the bands are encoded, so only the rewrite waits for the last one.
     std::optional<SymbolCounter> counter;

@@ -39,12 +39,17 @@ GainMapParams gainMapParams(float headroom, float mapped, float lowest, float hi
     return p;
 }
 
+std::uint32_t GainMapBuilder::scaleFor(std::uint32_t width, std::uint32_t height) {
+    return std::uint64_t{width} * height <= std::uint64_t{3840} * 2160 ? 1 : 2;
+}
+
 GainMapBuilder::GainMapBuilder(std::uint32_t width, std::uint32_t height,
                                const GainMapParams& params, RowSink sink)
     : width_(width),
       height_(height),
-      mapWidth_((width + 1) / 2),
-      mapHeight_((height + 1) / 2),
+      scale_(scaleFor(width, height)),
+      mapWidth_((width + scale_ - 1) / scale_),
+      mapHeight_((height + scale_ - 1) / scale_),
       params_(params),
       sink_(std::move(sink)),
       hdrSum_(3 * static_cast<std::size_t>(mapWidth_)),
@@ -54,8 +59,8 @@ GainMapBuilder::GainMapBuilder(std::uint32_t width, std::uint32_t height,
 void GainMapBuilder::addRow(const float* hdr, const std::uint8_t* sdr, std::uint32_t y) {
     const std::array<float, 256>& linear = srgbToLinear();
     for (std::uint32_t x = 0; x < width_; ++x, hdr += 4, sdr += 3) {
-        float* h = &hdrSum_[3 * static_cast<std::size_t>(x / 2)];
-        float* s = &sdrSum_[3 * static_cast<std::size_t>(x / 2)];
+        float* h = &hdrSum_[3 * static_cast<std::size_t>(x / scale_)];
+        float* s = &sdrSum_[3 * static_cast<std::size_t>(x / scale_)];
         for (int c = 0; c < 3; ++c) {
             // The map cannot take a colour outside the primary's gamut; clip it at black.
             h[c] += std::max(hdr[c], 0.0F);
@@ -63,7 +68,7 @@ void GainMapBuilder::addRow(const float* hdr, const std::uint8_t* sdr, std::uint
         }
     }
     rowsSummed_ += 1.0F;
-    if (y % 2 == 1 || y + 1 == height_) {
+    if ((y + 1) % scale_ == 0 || y + 1 == height_) {
         emit();
     }
 }
@@ -74,7 +79,8 @@ void GainMapBuilder::emit() {
     for (std::uint32_t x = 0; x < mapWidth_; ++x) {
         // Both sums cover the same pixels, so their ratio is the ratio of the means once the
         // offset is scaled alike.
-        const float pixels = rowsSummed_ * (2 * x + 1 < width_ ? 2.0F : 1.0F);
+        const std::uint32_t columns = std::min(scale_, width_ - x * scale_);
+        const float pixels = rowsSummed_ * static_cast<float>(columns);
         const float offset = params_.offset * pixels;
         for (std::size_t c = 0; c < 3; ++c) {
             const std::size_t i = 3 * static_cast<std::size_t>(x) + c;

@@ -1,6 +1,7 @@
-// The gain map of an HDR picture: per channel and per 2x2 block, how much brighter the HDR
-// source is than the SDR picture written as the primary image, as log2 of
-// (hdr + offset) / (sdr + offset), stored as 8-bit codes between a minimum and a maximum.
+// The gain map of an HDR picture: per channel and per pixel (or per 2x2 block for pictures
+// beyond 4K), how much brighter the HDR source is than the SDR picture written as the primary
+// image, as log2 of (hdr + offset) / (sdr + offset), stored as 8-bit codes between a minimum
+// and a maximum.
 #pragma once
 
 #include <cstdint>
@@ -44,9 +45,15 @@ GainMapParams gainMapParams(float headroom, float mapped, float lowest, float hi
 class GainMapBuilder {
   public:
     using RowSink = std::function<void(const std::uint8_t* rgb)>;
-    // A map of ceil(width / 2) x ceil(height / 2); finished map rows go to `sink`, in order.
+    // A map of ceil(width / scale) x ceil(height / scale); finished map rows go to `sink`, in
+    // order.
     GainMapBuilder(std::uint32_t width, std::uint32_t height, const GainMapParams& params,
                    RowSink sink);
+
+    // 1 up to 4K: a reader stretches a smaller map over the picture, and fine bright texture
+    // then keeps about half its contrast on HDR displays. Larger pictures take 2, a quarter of
+    // the pixels, where such detail is finer than most displays show.
+    static std::uint32_t scaleFor(std::uint32_t width, std::uint32_t height);
 
     std::uint32_t width() const { return mapWidth_; }
     std::uint32_t height() const { return mapHeight_; }
@@ -60,6 +67,7 @@ class GainMapBuilder {
 
     std::uint32_t width_;
     std::uint32_t height_;
+    std::uint32_t scale_;
     std::uint32_t mapWidth_;
     std::uint32_t mapHeight_;
     GainMapParams params_;

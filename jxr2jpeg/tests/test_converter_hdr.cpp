@@ -296,8 +296,8 @@ class HdrTest : public QObject {
         const GainMapJpeg g = readGainMapJpeg(out);
         QVERIFY2(g.error.isEmpty(), qPrintable(g.error));
         QVERIFY(g.mapStartsWithSoi);
-        QCOMPARE(g.map.width, 128);
-        QCOMPARE(g.map.height, 32);
+        QCOMPARE(g.map.width, 256);
+        QCOMPARE(g.map.height, 64);
         QVERIFY(g.headroom > 2.5F && std::abs(g.headroom - g.maxLog2) < 1e-3F);
         QVERIFY(g.primaryXmp.contains("hdrgm:Version=\"1.0\""));
         QVERIFY(
@@ -399,6 +399,33 @@ class HdrTest : public QObject {
         QCOMPARE(xmpNumber("OffsetHDR"), g.offsetHdr);
     }
 
+    // Fine bright texture (alternate pixels at 2x and 4x SDR white, across and down) keeps at
+    // least 90 % of its contrast in the HDR picture the map rebuilds.
+    void fineHighlightsKeepTheirContrast() {
+        const QString in = dir_.filePath("texture.jxr");
+        auto texture = [](std::uint32_t x, std::uint32_t y) {
+            const float v = (x + y) % 2 == 0 ? 2.0F : 4.0F;
+            return x >= 16 && x < 112 ? Rgb{v, v, v} : Rgb{0.3F, 0.29F, 0.27F};
+        };
+        QVERIFY(writeJxr(in.toStdString(), halfImage(128, 64, texture)));
+        QCOMPARE(runConverter(guiArgs(in, in + ".jpg", 95)).exitCode, 0);
+        const GainMapJpeg g = readGainMapJpeg(in + ".jpg");
+        QVERIFY2(g.error.isEmpty(), qPrintable(g.error));
+        const std::vector<float> hdr = rebuildHdr(g);
+        double contrast = 0;
+        int n = 0;
+        for (std::uint32_t y = 8; y < 56; ++y) {
+            for (std::uint32_t x = 24; x < 104; x += 2) {
+                const std::size_t i = (static_cast<std::size_t>(y) * 128 + x) * 3 + 1;
+                const float a = hdr[i];
+                const float b = hdr[i + 3];
+                contrast += std::abs(std::log2(a / b));  // 1 stop in the source
+                ++n;
+            }
+        }
+        QVERIFY2(contrast / n >= 0.9, qPrintable(QString::number(contrast / n)));
+    }
+
     // BT.2020 primaries lie outside sRGB: the SDR picture lifts their negative channels
     // towards the luminance, and the map takes that back down as far as a gain map on an sRGB
     // picture can go, to the source with its negative channels at 0.
@@ -475,13 +502,13 @@ class HdrTest : public QObject {
         QVERIFY2(g.error.isEmpty(), qPrintable(g.error));
         QCOMPARE(g.primary.width, 64);
         QCOMPARE(g.primary.height, 96);
-        QCOMPARE(g.map.width, 32);
-        QCOMPARE(g.map.height, 48);
+        QCOMPARE(g.map.width, 64);
+        QCOMPARE(g.map.height, 96);
         auto mapAt = [&](int x, int y) {
             return g.map.rgb[static_cast<std::size_t>((y * g.map.width + x) * 3 + 1)];
         };
-        QVERIFY(mapAt(24, 8) > mapAt(8, 8) + 50);
-        QVERIFY(mapAt(24, 8) > mapAt(24, 40) + 50);
+        QVERIFY(mapAt(48, 16) > mapAt(16, 16) + 50);
+        QVERIFY(mapAt(48, 16) > mapAt(48, 80) + 50);
     }
 
     // A reader that is not ours lists both images and the hdrgm fields.
