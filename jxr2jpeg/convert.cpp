@@ -54,11 +54,11 @@ PixelFormat effectiveFormat(PixelFormat format, std::span<const std::uint8_t> ic
 class RowConverter {
   public:
     RowConverter(const PixelFormat& format, const RowDecodeOptions& decode, const HdrLevels& hdr,
-                 std::uint32_t width, GainMapBuilder* gainMap)
+                 const ToneMapper& curve, std::uint32_t width, GainMapBuilder* gainMap)
         : format_(format),
           decode_(decode),
           whiteScale_(hdr.whiteScale),
-          toneMapper_(hdr.peak),
+          toneMapper_(curve),
           gainMap_(gainMap),
           rgba_(4 * static_cast<std::size_t>(width)) {}
 
@@ -125,7 +125,7 @@ void convertParsed(std::span<const std::uint8_t> data, const ContainerInfo& cont
     }
     // Content beyond SDR white gets a gain map, so HDR displays can show it as it was. What the
     // curve leaves above white is clipped there, so the map reaches the headroom anyway.
-    const ToneMapper curve(hdr.peak);
+    const ToneMapper curve(hdr.peak, hdr.sdrContent);
     GainMapParams mapParams;
     if (hdrBands) {
         const GamutRange& gamut = hdrBands->gamut();
@@ -206,7 +206,8 @@ void convertParsed(std::span<const std::uint8_t> data, const ContainerInfo& cont
                        static_cast<std::size_t>(options.memoryBudgetMb) << 18);
     }
     std::vector<std::uint8_t*> rows(bandRows);
-    RowConverter converter(format, decode, hdr, width, gainMap ? &gainMap->builder() : nullptr);
+    RowConverter converter(format, decode, hdr, curve, width,
+                           gainMap ? &gainMap->builder() : nullptr);
 
     // HDR bands are read back and converted on the worker thread, leaving this one to
     // compress; the others are decoded there and converted here.

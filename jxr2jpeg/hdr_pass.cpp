@@ -62,6 +62,7 @@ HdrBands::HdrBands(JxrDecoder& decoder, const PixelFormat& format, const RowDeco
         whiteNits = decode.pqWhiteNits;
     } else if (recognise) {
         levels_.whiteScale = 1.0F / detector.level();
+        levels_.sdrContent = detector.level() > 1.0F;
         whiteNits = kScrgbWhiteNits / levels_.whiteScale;
     } else if (sdrWhiteNits > 0.0F) {
         levels_.whiteScale = kScrgbWhiteNits / sdrWhiteNits;

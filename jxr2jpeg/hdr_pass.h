@@ -21,6 +21,7 @@ struct HdrLevels {
     // least the peak, and no more than a display can show (kMaxDisplayNits over SDR white).
     float headroom = 0.0F;
     float whiteScale = 1.0F;  // decoded scRGB times this puts SDR white at 1.0
+    bool sdrContent = false;  // SDR content (a desktop) was found at that white
 };
 
 // The brightest HDR displays and the PQ signal itself end here.

@@ -110,26 +110,57 @@ float PeakEstimator::percentile(double fraction) const {
     return max_;
 }
 
-ToneMapper::ToneMapper(float peak) : peak_(peak), active_(peak > 1.0F) {
-    if (active_) {
-        // Higher peaks need more room above the knee to keep distinct highlight tones; the
-        // knee never drops below 0.5 so mid-tones stay where they were.
-        knee_ = std::clamp(0.8F - 0.1F * std::log2(peak), 0.5F, 0.8F);
-        // knee + a ln(1 + (v - knee) / a) has slope 1 at the knee and grows with a; find the
-        // a that takes the peak to 1.
-        double lo = 1e-6;
-        double hi = 1e3;
-        for (int i = 0; i < 60; ++i) {
-            const double a = 0.5 * (lo + hi);
-            (knee_ + a * std::log1p((peak - knee_) / a) > 1.0 ? hi : lo) = a;
-        }
-        scale_ = static_cast<float>(lo);
+namespace {
+
+// The a for which y0 + a ln(1 + slope (x - x0) / a) reaches `target` at x: the result grows
+// with a, from y0 towards y0 + slope (x - x0), which must lie above `target`.
+double solveScale(double x0, double y0, double slope, double x, double target) {
+    double lo = 1e-6;
+    double hi = 1e3;
+    for (int i = 0; i < 60; ++i) {
+        const double a = 0.5 * (lo + hi);
+        (y0 + a * std::log1p(slope * (x - x0) / a) > target ? hi : lo) = a;
     }
+    return lo;
+}
+
+// SDR white of a desktop shown at least at code 251, so it stays above 250 through the
+// dither and the JPEG; light greys keep their distance below it from this knee.
+constexpr float kKeptWhite = 0.9647F;
+constexpr float kKeptWhiteKnee = 0.8F;
+
+}  // namespace
+
+ToneMapper::ToneMapper(float peak, bool keepSdrWhite) : peak_(peak), active_(peak > 1.0F) {
+    if (!active_) {
+        return;
+    }
+    // Higher peaks need more room above the knee to keep distinct highlight tones; the
+    // knee never drops below 0.5 so mid-tones stay where they were.
+    knee_ = std::clamp(0.8F - 0.1F * std::log2(peak), 0.5F, 0.8F);
+    scale_ = static_cast<float>(solveScale(knee_, knee_, 1.0, peak, 1.0));
+    if (!keepSdrWhite || curve(1.0F) >= kKeptWhite) {
+        return;
+    }
+    const double scale = solveScale(kKeptWhiteKnee, kKeptWhiteKnee, 1.0, 1.0, kKeptWhite);
+    const double slope = 1.0 / (1.0 + (1.0 - kKeptWhiteKnee) / scale);
+    if (slope * (peak - 1.0) <= 1.0 - kKeptWhite) {
+        return;  // too little above white to be worth it
+    }
+    knee_ = kKeptWhiteKnee;
+    scale_ = static_cast<float>(scale);
+    twoParts_ = true;
+    white_ = kKeptWhite;
+    slope_ = static_cast<float>(slope);
+    upperScale_ = static_cast<float>(solveScale(1.0, kKeptWhite, slope, peak, 1.0));
 }
 
 float ToneMapper::curve(float v) const {
     if (!active_ || v <= knee_) {
         return v;
+    }
+    if (twoParts_ && v > 1.0F) {
+        return std::min(white_ + upperScale_ * std::log1p(slope_ * (v - 1.0F) / upperScale_), 1.0F);
     }
     return std::min(knee_ + scale_ * std::log1p((v - knee_) / scale_), 1.0F);
 }

@@ -50,7 +50,10 @@ class PeakEstimator {
 // rather than clipped per channel; a small dither hides banding in the compressed highlights.
 class ToneMapper {
   public:
-    explicit ToneMapper(float peak);
+    // `keepSdrWhite`: the picture holds SDR content (a desktop) at 1.0, whose white must stay
+    // white and whose light greys must stay apart; the highlights above it are squeezed into
+    // the last few codes instead, and the gain map gives them back on HDR displays.
+    explicit ToneMapper(float peak, bool keepSdrWhite = false);
     bool active() const { return active_; }
     float knee() const { return knee_; }
     float peak() const { return peak_; }
@@ -63,7 +66,14 @@ class ToneMapper {
     float peak_;
     bool active_;
     float knee_ = 1.0F;
-    float scale_ = 1.0F;  // of the logarithm, chosen so that the peak maps to 1
+    // From the knee: knee + scale ln(1 + (v - knee) / scale), which leaves it with slope 1.
+    float scale_ = 1.0F;
+    // Where SDR white is kept: from 1.0 on, white_ + upperScale_ ln(1 + slope_ (v - 1) /
+    // upperScale_), continuing the first part with its own slope.
+    bool twoParts_ = false;
+    float white_ = 1.0F;
+    float slope_ = 1.0F;
+    float upperScale_ = 1.0F;
 };
 
 }  // namespace vantrel

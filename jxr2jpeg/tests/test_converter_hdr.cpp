@@ -232,8 +232,13 @@ class HdrTest : public QObject {
         constexpr std::uint32_t w = 1200;
         constexpr std::uint32_t h = 900;
         const QString in = dir_.filePath("lines.jxr");
+        // The ground is a little warm: a neutral one happens to sit on the sRGB steps below 2.0,
+        // and the picture would pass for a desktop capture with its white there.
         QVERIFY(writeJxr(in.toStdString(), halfImage(w, h, [](std::uint32_t x, std::uint32_t y) {
-                             const float v = y % 8 != 4 ? 0.2F : (x / 64) % 2 == 0 ? 2.0F : 4.0F;
+                             if (y % 8 != 4) {
+                                 return Rgb{0.2F, 0.2F, 0.19F};
+                             }
+                             const float v = (x / 64) % 2 == 0 ? 2.0F : 4.0F;
                              return Rgb{v, v, v};
                          })));
         QCOMPARE(runConverter(guiArgs(in, in + ".jpg", 95)).exitCode, 0);
@@ -251,7 +256,9 @@ class HdrTest : public QObject {
         }
         const double two = sum[0] / count[0];
         const double four = sum[1] / count[1];
-        QVERIFY2(four - two >= 14.0, qPrintable(QString("%1 %2").arg(two).arg(four)));
+        // With the peak at 4x the curve leaves about 11 codes between them; measured blurred,
+        // both would be clipped at white.
+        QVERIFY2(four - two >= 8.0, qPrintable(QString("%1 %2").arg(two).arg(four)));
     }
 
     // A Windows capture composes SDR content at its SDR white (here 200 nits, 2.5); it is
@@ -283,6 +290,34 @@ class HdrTest : public QObject {
         } else {
             QVERIFY2(mean > 188.0 + 20, qPrintable(QString::number(mean)));
         }
+    }
+
+    // A desktop capture with a sun at 20x SDR white: the UI's white stays at 250 or above,
+    // its light grey (code 230) and text grey (96) stay where the desktop had them, so text
+    // keeps its contrast; the sun still reaches white.
+    void desktopWhiteStaysWhiteBesideBrightHighlights() {
+        const QString in = dir_.filePath("desktop-sun.jxr");
+        const float white = 2.5F;
+        auto composed = [&](float code) { return white * srgbDecodeRef(code / 255.0F); };
+        QVERIFY(writeJxr(in.toStdString(), halfImage(160, 32, [&](std::uint32_t x, std::uint32_t) {
+                             const float v = x < 64    ? white
+                                             : x < 96  ? composed(230)
+                                             : x < 128 ? composed(96)
+                                                       : 20 * white;
+                             return Rgb{v, v, v};
+                         })));
+        QCOMPARE(runConverter(guiArgs(in, in + ".jpg", 95)).exitCode, 0);
+        const DecodedJpeg j = readJpeg(in + ".jpg");
+        QVERIFY(j.ok);
+        const double uiWhite = meanChannel(j, 4, 60, 1);
+        const double lightGrey = meanChannel(j, 68, 92, 1);
+        const double text = meanChannel(j, 100, 124, 1);
+        const QString what = QString("%1 %2 %3").arg(uiWhite).arg(lightGrey).arg(text);
+        QVERIFY2(uiWhite >= 250.0, qPrintable(what));
+        QVERIFY2(std::abs(lightGrey - 230.0) <= 4.0, qPrintable(what));
+        QVERIFY2(std::abs(text - 96.0) <= 2.0, qPrintable(what));
+        QVERIFY(meanChannel(j, 132, 156, 1) >= 254.0);
+        QVERIFY(readGainMapJpeg(in + ".jpg").error.isEmpty());
     }
 
     // The gain map rebuilds the HDR picture: highlights within 0.1 stop of the source in the
