@@ -110,14 +110,18 @@ void convertParsed(std::span<const std::uint8_t> data, const ContainerInfo& cont
     const bool oriented = info.orientation != Orientation::Normal;
 
     const PixelFormat format = effectiveFormat(info.format, container.icc);
-    const RowDecodeOptions decode{info.blackWhiteInverted, options.pqWhiteNits};
+    // PQ without a white of its own is decoded as scRGB (1.0 = 80 nits) and its white found.
+    const bool pq = format.kind == SampleKind::Rgb101010;
+    const RowDecodeOptions decode{info.blackWhiteInverted,
+                                  options.pqWhiteNits > 0.0F ? options.pqWhiteNits : 80.0F};
     // HDR pictures are decoded and measured first; the band loop then reads them back.
     std::optional<ScratchFile> hdrScratch;
     std::optional<HdrBands> hdrBands;
     HdrLevels hdr;
     if (format.linear()) {
         hdrScratch.emplace(options.scratchFolder);
-        hdrBands.emplace(decoder, format, decode, options.sdrWhiteNits, hdrScratch->file());
+        hdrBands.emplace(decoder, format, decode, pq ? options.pqWhiteNits : options.sdrWhiteNits,
+                         hdrScratch->file());
         hdr = hdrBands->levels();
         if (options.hdrPeak > 0.0F) {
             hdr.peak = options.hdrPeak;

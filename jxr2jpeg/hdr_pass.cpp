@@ -19,11 +19,15 @@ namespace {
 
 // scRGB defines 1.0 as 80 nits.
 constexpr float kScrgbWhiteNits = 80.0F;
+// SDR white where the picture has no witness of its own, whatever its pixel format: the
+// reference white of BT.2408, where PQ content puts graphics and paper white, and close to
+// the 200 nits at which the desktop captures we have seen compose their SDR content.
+constexpr float kDefaultWhiteNits = 203.0F;
 
 }  // namespace
 
 HdrBands::HdrBands(JxrDecoder& decoder, const PixelFormat& format, const RowDecodeOptions& decode,
-                   float sdrWhiteNits, std::FILE* scratch)
+                   float explicitWhiteNits, std::FILE* scratch)
     : scratch_(scratch),
       height_(decoder.outputHeight()),
       bandRows_(decoder.bandHeight()),
@@ -32,7 +36,7 @@ HdrBands::HdrBands(JxrDecoder& decoder, const PixelFormat& format, const RowDeco
     std::vector<float> rgba(4 * static_cast<std::size_t>(width));
     PeakEstimator estimator;
     SdrWhiteDetector detector;
-    const bool recognise = sdrWhiteNits <= 0.0F && SdrWhiteDetector::applies(format);
+    const bool recognise = explicitWhiteNits <= 0.0F && SdrWhiteDetector::applies(format);
     BandPipeline pipeline(decoder);
     for (BandPipeline::Band band = pipeline.next(); band.data != nullptr; band = pipeline.next()) {
         for (std::uint32_t i = 0; i < band.rows; ++i) {
@@ -56,17 +60,24 @@ HdrBands::HdrBands(JxrDecoder& decoder, const PixelFormat& format, const RowDeco
     if (std::fflush(scratch_) != 0 || std::fseek(scratch_, 0, SEEK_SET) != 0) {
         scratchFailed();
     }
-    // PQ content has its own white (--pq-white); the rest is scRGB.
-    float whiteNits = kScrgbWhiteNits;
-    if (format.kind == SampleKind::Rgb101010) {
-        whiteNits = decode.pqWhiteNits;
-    } else if (recognise) {
-        levels_.whiteScale = 1.0F / detector.level();
-        levels_.sdrContent = detector.level() > 1.0F;
-        whiteNits = kScrgbWhiteNits / levels_.whiteScale;
-    } else if (sdrWhiteNits > 0.0F) {
-        levels_.whiteScale = kScrgbWhiteNits / sdrWhiteNits;
-        whiteNits = sdrWhiteNits;
+    float whiteNits = explicitWhiteNits;
+    if (whiteNits > 0.0F) {
+        // PQ is decoded with its white at 1.0 already.
+        if (format.kind != SampleKind::Rgb101010) {
+            levels_.whiteScale = kScrgbWhiteNits / whiteNits;
+        }
+    } else {
+        // Decoded values are scRGB here, PQ included: 1.0 is 80 nits.
+        float white = recognise ? detector.level() : 1.0F;
+        levels_.sdrContent = white > 1.0F;
+        if (!levels_.sdrContent) {
+            // No witness: the reference white, or the picture's own brightest level where that
+            // is lower, so that content within SDR white is never darkened.
+            const float brightest = std::max(estimator.pairMaximum(), estimator.percentile(0.9999));
+            white = std::clamp(brightest, 1.0F, kDefaultWhiteNits / kScrgbWhiteNits);
+        }
+        levels_.whiteScale = 1.0F / white;
+        whiteNits = kScrgbWhiteNits * white;
     }
     // Nothing beyond what a display can show is kept, in the map or in the curve.
     const float cap = kMaxDisplayNits / whiteNits;

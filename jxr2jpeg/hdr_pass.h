@@ -29,11 +29,13 @@ inline constexpr float kMaxDisplayNits = 10000.0F;
 
 class HdrBands {
   public:
-    // Decodes the whole picture into `scratch`. `sdrWhiteNits` 0 recognises Windows captures;
-    // any other value is the level (in nits, scRGB 1.0 = 80) of SDR white for float scRGB.
+    // Decodes the whole picture into `scratch`. `explicitWhiteNits` is SDR white as given
+    // (--sdr-white, or --pq-white for PQ, whose decode options then use it), or 0 to find it:
+    // from a Windows capture's SDR content, else the default white, never above the picture's
+    // brightest level. PQ is then decoded with 1.0 at 80 nits, as scRGB.
     // Throws ConvertError.
     HdrBands(JxrDecoder& decoder, const PixelFormat& format, const RowDecodeOptions& decode,
-             float sdrWhiteNits, std::FILE* scratch);
+             float explicitWhiteNits, std::FILE* scratch);
 
     // Levels in the scaled units, whiteScale applied.
     const HdrLevels& levels() const { return levels_; }

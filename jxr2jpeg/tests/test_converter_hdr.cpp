@@ -118,6 +118,12 @@ double meanChannel(const DecodedJpeg& j, int x0, int x1, int channel) {
     return sum / n;
 }
 
+// The synthetic scenes here are scene-referred with SDR white at scRGB 1.0 (80 nits), and say
+// so; without it they would take the default white of pictures that have no witness of their own.
+QStringList sceneArgs(const QString& input, const QString& output) {
+    return QStringList{"--sdr-white", "80"} + guiArgs(input, output, 95);
+}
+
 }  // namespace
 
 class HdrTest : public QObject {
@@ -179,7 +185,7 @@ class HdrTest : public QObject {
     void brightColoursKeepHueAndChroma() {
         const QString in = dir_.filePath("scene.jxr");
         QVERIFY(writeJxr(in.toStdString(), halfImage(256, 64, scene)));
-        QCOMPARE(runConverter(guiArgs(in, in + ".jpg", 95)).exitCode, 0);
+        QCOMPARE(runConverter(sceneArgs(in, in + ".jpg")).exitCode, 0);
         const DecodedJpeg j = readJpeg(in + ".jpg");
         QVERIFY(j.ok);
         for (int band = 1; band <= 4; ++band) {
@@ -211,7 +217,7 @@ class HdrTest : public QObject {
     void sunKeepsGradation() {
         const QString in = dir_.filePath("sun.jxr");
         QVERIFY(writeJxr(in.toStdString(), halfImage(256, 64, sceneWithSun)));
-        QCOMPARE(runConverter(guiArgs(in, in + ".jpg", 95)).exitCode, 0);
+        QCOMPARE(runConverter(sceneArgs(in, in + ".jpg")).exitCode, 0);
         const DecodedJpeg j = readJpeg(in + ".jpg");
         QVERIFY(j.ok);
         std::set<long> levels;
@@ -241,7 +247,7 @@ class HdrTest : public QObject {
                              const float v = (x / 64) % 2 == 0 ? 2.0F : 4.0F;
                              return Rgb{v, v, v};
                          })));
-        QCOMPARE(runConverter(guiArgs(in, in + ".jpg", 95)).exitCode, 0);
+        QCOMPARE(runConverter(sceneArgs(in, in + ".jpg")).exitCode, 0);
         const DecodedJpeg j = readJpeg(in + ".jpg");
         QVERIFY(j.ok);
         double sum[2] = {0, 0};
@@ -292,6 +298,107 @@ class HdrTest : public QObject {
         }
     }
 
+    // Captures without a white area still show their SDR white: a dark desktop's greys, its
+    // text and the antialiased edges between them sit on the sRGB steps of one level (300 nits
+    // here, away from the default), stored losslessly or lossily. The background, code 32,
+    // comes out as 32.
+    void darkDesktopsFindTheirWhite_data() {
+        QTest::addColumn<int>("quantization");
+        QTest::newRow("lossless") << 1;
+        QTest::newRow("lossy") << 16;
+    }
+    void darkDesktopsFindTheirWhite() {
+        QFETCH(int, quantization);
+        const float white = 3.75F;
+        auto composed = [&](float code) { return white * srgbDecodeRef(code / 255.0F); };
+        JxrFixture fx = halfImage(256, 64, [&](std::uint32_t x, std::uint32_t y) {
+            if (x >= 224) {
+                return Rgb{15.0F, 12.0F, 9.0F};  // an HDR picture in a window
+            }
+            const std::uint32_t glyph = x % 16;
+            float code = y < 8 ? 60.0F : y >= 56 ? 90.0F : 32.0F;  // title bar, status bar
+            if (y % 16 >= 4 && y % 16 < 12 && glyph < 10) {
+                // Text in code 220 (160 in the lower half) with antialiased edges.
+                const float ink = y < 32 ? 220.0F : 160.0F;
+                const float cover = glyph == 0 || glyph == 9   ? 0.25F
+                                    : glyph == 1 || glyph == 8 ? 0.625F
+                                                               : 1.0F;
+                code = std::round(32.0F + (ink - 32.0F) * cover);
+            }
+            const float v = composed(code);
+            return Rgb{v, v, v};
+        });
+        fx.quantization = quantization;
+        const QString in = dir_.filePath(QString("dark-desktop-%1.jxr").arg(quantization));
+        QVERIFY(writeJxr(in.toStdString(), fx));
+        QCOMPARE(runConverter(guiArgs(in, in + ".jpg", 95)).exitCode, 0);
+        const DecodedJpeg j = readJpeg(in + ".jpg");
+        QVERIFY(j.ok);
+        double sum = 0;
+        int n = 0;
+        for (int y = 13; y < 19; ++y) {  // between the text rows
+            for (int x = 0; x < 200; ++x) {
+                sum += j.rgb[static_cast<std::size_t>((y * j.width + x) * 3 + 1)];
+                ++n;
+            }
+        }
+        QVERIFY2(std::abs(sum / n - 32.0) <= 3.0, qPrintable(QString::number(sum / n)));
+    }
+
+    // The same light gives the same picture whatever its pixel format: a game scene without
+    // SDR content, as half-float scRGB and as PQ, takes the one default white.
+    void sameLightSamePictureInEveryFormat() {
+        auto nits = [](std::uint32_t x, std::uint32_t) {
+            return x < 32 ? 20.0F : x < 64 ? 60.0F : x < 96 ? 150.0F : 1000.0F;
+        };
+        const QString half = dir_.filePath("game-half.jxr");
+        QVERIFY(
+            writeJxr(half.toStdString(), halfImage(128, 32, [&](std::uint32_t x, std::uint32_t y) {
+                         const float v = nits(x, y) / 80.0F;
+                         return Rgb{v, v * 0.9F, v * 0.8F};
+                     })));
+        JxrFixture pq;
+        pq.format = "32bppRGB101010";
+        pq.width = 128;
+        pq.height = 32;
+        pq.icc = pqProfileRef();
+        for (std::uint32_t y = 0; y < 32; ++y) {
+            for (std::uint32_t x = 0; x < 128; ++x) {
+                // The same colour in BT.2020 primaries.
+                const float r = nits(x, y);
+                const float g = 0.9F * r;
+                const float b = 0.8F * r;
+                const float r2 = 0.6274F * r + 0.3293F * g + 0.0433F * b;
+                const float g2 = 0.0691F * r + 0.9195F * g + 0.0114F * b;
+                const float b2 = 0.0164F * r + 0.0880F * g + 0.8956F * b;
+                auto code = [](float v) {
+                    return static_cast<std::uint32_t>(std::lround(pqEncodeRef(v) * 1023.0F));
+                };
+                const std::uint32_t word = (code(r2) << 20) | (code(g2) << 10) | code(b2);
+                for (int i = 0; i < 4; ++i) {
+                    pq.pixels.push_back(static_cast<std::uint8_t>(word >> (8 * i)));
+                }
+            }
+        }
+        const QString pqIn = dir_.filePath("game-pq.jxr");
+        QVERIFY(writeJxr(pqIn.toStdString(), pq));
+        QCOMPARE(runConverter(guiArgs(half, half + ".jpg", 95)).exitCode, 0);
+        QCOMPARE(runConverter(guiArgs(pqIn, pqIn + ".jpg", 95)).exitCode, 0);
+        const DecodedJpeg a = readJpeg(half + ".jpg");
+        const DecodedJpeg b = readJpeg(pqIn + ".jpg");
+        QVERIFY(a.ok && b.ok);
+        for (int band = 0; band < 4; ++band) {
+            const double fromHalf = meanChannel(a, band * 32 + 4, band * 32 + 28, 1);
+            const double fromPq = meanChannel(b, band * 32 + 4, band * 32 + 28, 1);
+            QVERIFY2(std::abs(fromHalf - fromPq) <= 3.0,
+                     qPrintable(QString("band %1: %2 vs %3").arg(band).arg(fromHalf).arg(fromPq)));
+        }
+        // 60 nits, below the curve's knee, sits where 60 / 203 of SDR white belongs.
+        const double expected = 255.0 * srgbEncodeRef(0.9F * 60.0F / 203.0F);
+        QVERIFY2(std::abs(meanChannel(a, 36, 60, 1) - expected) <= 3.0,
+                 qPrintable(QString("%1 vs %2").arg(meanChannel(a, 36, 60, 1)).arg(expected)));
+    }
+
     // A desktop capture with a sun at 20x SDR white: the UI's white stays at 250 or above,
     // its light grey (code 230) and text grey (96) stay where the desktop had them, so text
     // keeps its contrast; the sun still reaches white.
@@ -327,7 +434,7 @@ class HdrTest : public QObject {
         const QString in = dir_.filePath("gain.jxr");
         QVERIFY(writeJxr(in.toStdString(), halfImage(256, 64, sceneWithSun)));
         const QString out = dir_.filePath("gain.jpg");
-        QCOMPARE(runConverter(guiArgs(in, out, 95)).exitCode, 0);
+        QCOMPARE(runConverter(sceneArgs(in, out)).exitCode, 0);
         const GainMapJpeg g = readGainMapJpeg(out);
         QVERIFY2(g.error.isEmpty(), qPrintable(g.error));
         QVERIFY(g.mapStartsWithSoi);
@@ -373,7 +480,7 @@ class HdrTest : public QObject {
         QVERIFY2(median(hueError) < 3.0F, qPrintable(QString::number(median(hueError))));
 
         const QString plain = dir_.filePath("gain-plain.jpg");
-        QCOMPARE(runConverter(QStringList{"--no-gain-map"} + guiArgs(in, plain, 95)).exitCode, 0);
+        QCOMPARE(runConverter(QStringList{"--no-gain-map"} + sceneArgs(in, plain)).exitCode, 0);
         QCOMPARE(mpfHeaderOffset(readBytes(plain)), -1);
         QCOMPARE(firstScanData(readBytes(plain)), firstScanData(readBytes(out)));
         QCOMPARE(readJpeg(plain).rgb, g.primary.rgb);
@@ -413,7 +520,7 @@ class HdrTest : public QObject {
                          }
                          return Rgb{0.3F, 0.29F, 0.27F};
                      })));
-        QCOMPARE(runConverter(guiArgs(in, in + ".jpg", 95)).exitCode, 0);
+        QCOMPARE(runConverter(sceneArgs(in, in + ".jpg")).exitCode, 0);
         if (headroom == 0.0F) {
             QCOMPARE(mpfHeaderOffset(readBytes(in + ".jpg")), -1);
             return;
@@ -443,7 +550,7 @@ class HdrTest : public QObject {
             return x >= 16 && x < 112 ? Rgb{v, v, v} : Rgb{0.3F, 0.29F, 0.27F};
         };
         QVERIFY(writeJxr(in.toStdString(), halfImage(128, 64, texture)));
-        QCOMPARE(runConverter(guiArgs(in, in + ".jpg", 95)).exitCode, 0);
+        QCOMPARE(runConverter(sceneArgs(in, in + ".jpg")).exitCode, 0);
         const GainMapJpeg g = readGainMapJpeg(in + ".jpg");
         QVERIFY2(g.error.isEmpty(), qPrintable(g.error));
         const std::vector<float> hdr = rebuildHdr(g);
@@ -478,7 +585,7 @@ class HdrTest : public QObject {
             in.toStdString(), halfImage(128, 64, [&](std::uint32_t x, std::uint32_t) {
                 return x < 32 ? colour : x >= 96 ? Rgb{4.0F, 4.0F, 4.0F} : Rgb{0.3F, 0.29F, 0.27F};
             })));
-        QCOMPARE(runConverter(guiArgs(in, in + ".jpg", 95)).exitCode, 0);
+        QCOMPARE(runConverter(sceneArgs(in, in + ".jpg")).exitCode, 0);
         const GainMapJpeg g = readGainMapJpeg(in + ".jpg");
         QVERIFY2(g.error.isEmpty(), qPrintable(g.error));
         const std::vector<float> hdr = rebuildHdr(g);
@@ -512,7 +619,7 @@ class HdrTest : public QObject {
                          const float v = x / 2 == 50 && y / 2 == 50 ? 3.0F : 0.5F;
                          return Rgb{v, v, v};
                      })));
-        QCOMPARE(runConverter(guiArgs(in, in + ".jpg", 95)).exitCode, 0);
+        QCOMPARE(runConverter(sceneArgs(in, in + ".jpg")).exitCode, 0);
         const GainMapJpeg g = readGainMapJpeg(in + ".jpg");
         QVERIFY2(g.error.isEmpty(), qPrintable(g.error));
         const std::vector<float> hdr = rebuildHdr(g);
@@ -532,7 +639,7 @@ class HdrTest : public QObject {
         fx.orientation = 4;  // rotate 90 degrees clockwise
         const QString in = dir_.filePath("turned.jxr");
         QVERIFY(writeJxr(in.toStdString(), fx));
-        QCOMPARE(runConverter(guiArgs(in, in + ".jpg", 95)).exitCode, 0);
+        QCOMPARE(runConverter(sceneArgs(in, in + ".jpg")).exitCode, 0);
         const GainMapJpeg g = readGainMapJpeg(in + ".jpg");
         QVERIFY2(g.error.isEmpty(), qPrintable(g.error));
         QCOMPARE(g.primary.width, 64);
@@ -554,7 +661,7 @@ class HdrTest : public QObject {
         const QString in = dir_.filePath("exif.jxr");
         QVERIFY(writeJxr(in.toStdString(), halfImage(256, 64, sceneWithSun)));
         const QString out = dir_.filePath("exif.jpg");
-        QCOMPARE(runConverter(guiArgs(in, out, 95)).exitCode, 0);
+        QCOMPARE(runConverter(sceneArgs(in, out)).exitCode, 0);
         QProcess tool;
         tool.start("exiftool", {"-a", "-G1", "-s", "-ee", out});
         QVERIFY(tool.waitForFinished(60000));
@@ -582,7 +689,7 @@ class HdrTest : public QObject {
         });
         const QString in = dir_.filePath("levels.jxr");
         QVERIFY(writeJxr(in.toStdString(), fx));
-        QCOMPARE(runConverter(guiArgs(in, in + ".jpg", 95)).exitCode, 0);
+        QCOMPARE(runConverter(sceneArgs(in, in + ".jpg")).exitCode, 0);
         const DecodedJpeg j = readJpeg(in + ".jpg");
         QVERIFY(j.ok);
         double mean[5];
@@ -621,9 +728,9 @@ class HdrTest : public QObject {
     // and the HDR ramp keeps rising where the SDR ramp has stopped.
     void rulerScreenshot() {
         const QString out = dir_.filePath("ruler.jpg");
-        QCOMPARE(runConverter(guiArgs(testDataFile("hdrimageviewer__Jxr_HdrRuler.jxr"), out, 95))
-                     .exitCode,
-                 0);
+        QCOMPARE(
+            runConverter(sceneArgs(testDataFile("hdrimageviewer__Jxr_HdrRuler.jxr"), out)).exitCode,
+            0);
         const DecodedJpeg j = readJpeg(out);
         QVERIFY(j.ok);
         auto at = [&](int x, int y) {
