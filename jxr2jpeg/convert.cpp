@@ -104,7 +104,7 @@ class RowConverter {
 void convertParsed(std::span<const std::uint8_t> data, const ContainerInfo& container,
                    const ConvertOptions& options, std::FILE* out) {
     JxrDecoder decoder(data, 0, container.droppedEntries);
-    const JxrImageInfo& info = decoder.info();
+    const JxrImageInfo info = decoder.info();
     const std::uint32_t width = info.width;
     const std::uint32_t height = info.height;
     const bool oriented = info.orientation != Orientation::Normal;
@@ -114,15 +114,13 @@ void convertParsed(std::span<const std::uint8_t> data, const ContainerInfo& cont
     const bool pq = format.kind == SampleKind::Rgb101010;
     const RowDecodeOptions decode{info.blackWhiteInverted,
                                   options.pqWhiteNits > 0.0F ? options.pqWhiteNits : 80.0F};
-    // HDR pictures are decoded and measured first; the band loop then reads them back.
-    std::optional<ScratchFile> hdrScratch;
-    std::optional<HdrBands> hdrBands;
+    // HDR pictures are decoded and measured first, then decoded again for the band loop.
+    std::optional<HdrMeasure> measured;
     HdrLevels hdr;
     if (format.linear()) {
-        hdrScratch.emplace(options.scratchFolder);
-        hdrBands.emplace(decoder, format, decode, pq ? options.pqWhiteNits : options.sdrWhiteNits,
-                         hdrScratch->file());
-        hdr = hdrBands->levels();
+        measured.emplace(decoder, format, decode, pq ? options.pqWhiteNits : options.sdrWhiteNits);
+        decoder = JxrDecoder(data, 0, container.droppedEntries);  // the first one's memory goes
+        hdr = measured->levels();
         if (options.hdrPeak > 0.0F) {
             hdr.peak = options.hdrPeak;
         }
@@ -131,8 +129,8 @@ void convertParsed(std::span<const std::uint8_t> data, const ContainerInfo& cont
     // curve leaves above white is clipped there, so the map reaches the headroom anyway.
     const ToneMapper curve(hdr.peak, hdr.sdrContent);
     GainMapParams mapParams;
-    if (hdrBands) {
-        const GamutRange& gamut = hdrBands->gamut();
+    if (measured) {
+        const GamutRange& gamut = measured->gamut();
         mapParams =
             gainMapParams(hdr.headroom, std::min(curve.curve(hdr.headroom), 1.0F),
                           gamut.lowestBoost(hdr.whiteScale, curve.active(), mapParams.offset),
@@ -213,44 +211,24 @@ void convertParsed(std::span<const std::uint8_t> data, const ContainerInfo& cont
     RowConverter converter(format, decode, hdr, curve, width,
                            gainMap ? &gainMap->builder() : nullptr);
 
-    // HDR bands are read back and converted on the worker thread, leaving this one to
-    // compress; the others are decoded there and converted here.
-    std::optional<BandPipeline> pipeline;
-    if (hdrBands) {
-        pipeline.emplace(height, bandRows, rgbStride,
-                         [&](std::uint32_t y, std::uint32_t count, std::uint8_t* dst) {
-                             const BandPipeline::Band raw = hdrBands->next();
-                             for (std::uint32_t i = 0; i < count; ++i) {
-                                 converter.convert(raw.data + i * decoder.bandStride(), width,
-                                                   y + i, dst + i * rgbStride);
-                             }
-                         });
-    } else {
-        pipeline.emplace(decoder);
-    }
-    const bool converted = hdrBands.has_value();
-    for (BandPipeline::Band band = pipeline->next(); band.data != nullptr;
-         band = pipeline->next()) {
+    BandPipeline pipeline(decoder);
+    for (BandPipeline::Band band = pipeline.next(); band.data != nullptr; band = pipeline.next()) {
         for (std::uint32_t i = 0; i < band.rows; ++i) {
             // libjpeg only reads the rows, whatever its prototype says.
-            auto* src = const_cast<std::uint8_t*>(band.data) + i * pipeline->stride();
-            if (direct || (converted && !oriented)) {
+            auto* src = const_cast<std::uint8_t*>(band.data) + i * pipeline.stride();
+            if (direct) {
                 rows[i] = src;
                 continue;
             }
             rows[i] = rgbBand.data() + i * rgbStride;
-            if (converted) {
-                std::memcpy(rows[i], src, rgbStride);
-            } else {
-                converter.convert(src, width, band.y + i, rows[i]);
-            }
+            converter.convert(src, width, band.y + i, rows[i]);
         }
         if (turned) {
             turned->append(rgbBand.data(), band.rows, rgbStride);
         } else if (writer) {
             writer->writeRows(rows.data(), band.rows);
         }
-        pipeline->done();
+        pipeline.done();
     }
     if (turned) {
         for (std::uint32_t y = 0; y < size.height; ++y) {

@@ -1,21 +1,14 @@
 #include "hdr_pass.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <vector>
 
-#include "error.h"
+#include "band_pipeline.h"
 #include "sdr_white.h"
 #include "tone_map.h"
 
 namespace vantrel {
 namespace {
-
-[[noreturn]] void scratchFailed() {
-    const int err = fileErrno();
-    throw ConvertError(ExitCode::OutputUnwritable,
-                       err != 0 ? std::strerror(err) : "the scratch file cannot be read");
-}
 
 // scRGB defines 1.0 as 80 nits.
 constexpr float kScrgbWhiteNits = 80.0F;
@@ -26,12 +19,9 @@ constexpr float kDefaultWhiteNits = 203.0F;
 
 }  // namespace
 
-HdrBands::HdrBands(JxrDecoder& decoder, const PixelFormat& format, const RowDecodeOptions& decode,
-                   float explicitWhiteNits, std::FILE* scratch)
-    : scratch_(scratch),
-      height_(decoder.outputHeight()),
-      bandRows_(decoder.bandHeight()),
-      stride_(decoder.bandStride()) {
+HdrMeasure::HdrMeasure(JxrDecoder& decoder, const PixelFormat& format,
+                       const RowDecodeOptions& decode, float explicitWhiteNits) {
+    const std::size_t stride = decoder.bandStride();
     const std::uint32_t width = decoder.outputWidth();
     std::vector<float> rgba(4 * static_cast<std::size_t>(width));
     PeakEstimator estimator;
@@ -40,7 +30,7 @@ HdrBands::HdrBands(JxrDecoder& decoder, const PixelFormat& format, const RowDeco
     BandPipeline pipeline(decoder);
     for (BandPipeline::Band band = pipeline.next(); band.data != nullptr; band = pipeline.next()) {
         for (std::uint32_t i = 0; i < band.rows; ++i) {
-            decodeRow(format, decode, band.data + i * stride_, width, rgba.data());
+            decodeRow(format, decode, band.data + i * stride, width, rgba.data());
             if (recognise) {
                 detector.addRow(rgba.data(), width);
             }
@@ -50,15 +40,7 @@ HdrBands::HdrBands(JxrDecoder& decoder, const PixelFormat& format, const RowDeco
             estimator.addRow(rgba.data(), width);
             gamut_.addRow(rgba.data(), width);
         }
-        errno = 0;
-        if (std::fwrite(band.data, stride_, band.rows, scratch_) != band.rows) {
-            scratchFailed();
-        }
         pipeline.done();
-    }
-    errno = 0;
-    if (std::fflush(scratch_) != 0 || std::fseek(scratch_, 0, SEEK_SET) != 0) {
-        scratchFailed();
     }
     float whiteNits = explicitWhiteNits;
     if (whiteNits > 0.0F) {
@@ -84,21 +66,6 @@ HdrBands::HdrBands(JxrDecoder& decoder, const PixelFormat& format, const RowDeco
     const float peak = estimator.percentile(0.9999) * levels_.whiteScale;
     levels_.peak = std::min(peak, cap);
     levels_.headroom = std::min(std::max(estimator.pairMaximum() * levels_.whiteScale, peak), cap);
-    band_.resize(stride_ * bandRows_);
-}
-
-BandPipeline::Band HdrBands::next() {
-    if (y_ >= height_) {
-        return {};
-    }
-    const std::uint32_t rows = std::min(bandRows_, height_ - y_);
-    errno = 0;
-    if (std::fread(band_.data(), stride_, rows, scratch_) != rows) {
-        scratchFailed();
-    }
-    const BandPipeline::Band band{band_.data(), y_, rows};
-    y_ += rows;
-    return band;
 }
 
 }  // namespace vantrel

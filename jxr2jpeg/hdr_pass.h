@@ -1,14 +1,13 @@
-// HDR pictures are read twice: the highlight curve needs the brightest levels of the whole
+// HDR pictures are decoded twice: the highlight curve needs the brightest levels of the whole
 // picture before its first row is written, and a reduced-resolution decode averages small
-// highlights away. One full-resolution decode measures the picture and keeps the decoded bands
-// in a nameless scratch file; the conversion then reads them back instead of decoding again.
+// highlights away. A first full-resolution decode measures the picture and keeps nothing of
+// it; the conversion then decodes it again. Keeping the decoded picture instead took 8 bytes
+// a pixel (66 MB for 4K) of scratch data on the output's disk, or more memory than a 4K
+// conversion may use even in a compact form, while the second decode costs a third more time.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
-#include <vector>
 
-#include "band_pipeline.h"
 #include "gamut_range.h"
 #include "jxr_decoder.h"
 #include "pixels.h"
@@ -27,31 +26,21 @@ struct HdrLevels {
 // The brightest HDR displays and the PQ signal itself end here.
 inline constexpr float kMaxDisplayNits = 10000.0F;
 
-class HdrBands {
+class HdrMeasure {
   public:
-    // Decodes the whole picture into `scratch`. `explicitWhiteNits` is SDR white as given
+    // Decodes and measures the whole picture. `explicitWhiteNits` is SDR white as given
     // (--sdr-white, or --pq-white for PQ, whose decode options then use it), or 0 to find it:
     // from a Windows capture's SDR content, else the default white, never above the picture's
     // brightest level. PQ is then decoded with 1.0 at 80 nits, as scRGB.
     // Throws ConvertError.
-    HdrBands(JxrDecoder& decoder, const PixelFormat& format, const RowDecodeOptions& decode,
-             float explicitWhiteNits, std::FILE* scratch);
+    HdrMeasure(JxrDecoder& decoder, const PixelFormat& format, const RowDecodeOptions& decode,
+               float explicitWhiteNits);
 
     // Levels in the scaled units, whiteScale applied.
     const HdrLevels& levels() const { return levels_; }
     const GamutRange& gamut() const { return gamut_; }
 
-    // The decoded bands again, in order, as BandPipeline hands them out.
-    BandPipeline::Band next();
-    void done() {}
-
   private:
-    std::FILE* scratch_;
-    std::uint32_t height_;
-    std::uint32_t bandRows_;
-    std::size_t stride_;
-    std::uint32_t y_ = 0;
-    std::vector<std::uint8_t> band_;
     HdrLevels levels_;
     GamutRange gamut_;
 };
