@@ -54,9 +54,18 @@ GainMapBuilder::GainMapBuilder(std::uint32_t width, std::uint32_t height,
       sink_(std::move(sink)),
       hdrSum_(3 * static_cast<std::size_t>(mapWidth_)),
       sdrSum_(3 * static_cast<std::size_t>(mapWidth_)),
-      row_(3 * static_cast<std::size_t>(mapWidth_)) {}
+      row_(3 * static_cast<std::size_t>(mapWidth_)) {
+    const std::array<float, 256>& linear = srgbToLinear();
+    for (std::size_t i = 0; i < sdrLog2_.size(); ++i) {
+        sdrLog2_[i] = std::log2(linear[i] + params_.offset);
+    }
+}
 
 void GainMapBuilder::addRow(const float* hdr, const std::uint8_t* sdr, std::uint32_t y) {
+    if (scale_ == 1) {
+        mapRow(hdr, sdr);
+        return;
+    }
     const std::array<float, 256>& linear = srgbToLinear();
     for (std::uint32_t x = 0; x < width_; ++x, hdr += 4, sdr += 3) {
         float* h = &hdrSum_[3 * static_cast<std::size_t>(x / scale_)];
@@ -73,6 +82,22 @@ void GainMapBuilder::addRow(const float* hdr, const std::uint8_t* sdr, std::uint
     }
 }
 
+void GainMapBuilder::mapRow(const float* hdr, const std::uint8_t* sdr) {
+    const float range = params_.maxLog2 - params_.minLog2;
+    const float toCode = range > 0.0F ? 255.0F / range : 0.0F;
+    const float from = params_.minLog2 * toCode - 0.5F;
+    const std::size_t n = 3 * static_cast<std::size_t>(width_);
+    for (std::size_t i = 0, p = 0; i < n; i += 3, p += 4) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            // The map cannot take a colour outside the primary's gamut; clip it at black.
+            const float h = fastLog2(std::max(hdr[p + c], 0.0F) + params_.offset);
+            const float code = (h - sdrLog2_[sdr[i + c]]) * toCode - from;
+            row_[i + c] = static_cast<std::uint8_t>(std::clamp(code, 0.0F, 255.0F));
+        }
+    }
+    sink_(row_.data());
+}
+
 void GainMapBuilder::emit() {
     const float range = params_.maxLog2 - params_.minLog2;
     const float toCode = range > 0.0F ? 255.0F / range : 0.0F;
@@ -84,7 +109,7 @@ void GainMapBuilder::emit() {
         const float offset = params_.offset * pixels;
         for (std::size_t c = 0; c < 3; ++c) {
             const std::size_t i = 3 * static_cast<std::size_t>(x) + c;
-            const float boost = std::log2((hdrSum_[i] + offset) / (sdrSum_[i] + offset));
+            const float boost = fastLog2((hdrSum_[i] + offset) / (sdrSum_[i] + offset));
             const float code = (boost - params_.minLog2) * toCode + 0.5F;
             row_[i] = static_cast<std::uint8_t>(std::clamp(code, 0.0F, 255.0F));
         }

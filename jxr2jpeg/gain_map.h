@@ -4,6 +4,7 @@
 // and a maximum.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -63,6 +64,7 @@ class GainMapBuilder {
     void addRow(const float* hdr, const std::uint8_t* sdr, std::uint32_t y);
 
   private:
+    void mapRow(const float* hdr, const std::uint8_t* sdr);  // a map pixel per pixel
     void emit();
 
     std::uint32_t width_;
@@ -75,6 +77,7 @@ class GainMapBuilder {
     std::vector<float> hdrSum_;  // 3 per map pixel
     std::vector<float> sdrSum_;
     std::vector<std::uint8_t> row_;
+    std::array<float, 256> sdrLog2_{};  // log2 of each code's linear level plus the offset
     float rowsSummed_ = 0.0F;
 };
 

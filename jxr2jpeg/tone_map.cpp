@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "color.h"
@@ -81,11 +82,14 @@ void PeakEstimator::addRow(const float* rgba, std::uint32_t width) {
         if (above) {
             pairMax_ = std::max(pairMax_, std::min(y, previous_[x]));
         }
+        // A bin per 32nd of each octave, from the float's exponent and top mantissa bits.
         std::size_t bin = 0;
         if (y > 0.0F) {
-            const float pos = (std::log2(y) - static_cast<float>(kMinStop)) * kBinsPerStop;
-            bin = static_cast<std::size_t>(
-                std::clamp(pos, 0.0F, static_cast<float>(bins_.size() - 1)));
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &y, sizeof bits);
+            const int pos = (static_cast<int>(bits >> 23) - 127 - kMinStop) * kBinsPerStop +
+                            static_cast<int>((bits >> 18) & 31U);
+            bin = static_cast<std::size_t>(std::clamp(pos, 0, static_cast<int>(kBins) - 1));
         }
         ++bins_[bin];
         binMax_[bin] = std::max(binMax_[bin], y);
@@ -139,9 +143,14 @@ ToneMapper::ToneMapper(float peak, bool keepSdrWhite) : peak_(peak), active_(pea
     // knee never drops below 0.5 so mid-tones stay where they were.
     knee_ = std::clamp(0.8F - 0.1F * std::log2(peak), 0.5F, 0.8F);
     scale_ = static_cast<float>(solveScale(knee_, knee_, 1.0, peak, 1.0));
-    if (!keepSdrWhite || curve(1.0F) >= kKeptWhite) {
-        return;
+    if (keepSdrWhite && curve(1.0F) < kKeptWhite) {
+        keepWhite();
     }
+    fillTable();
+}
+
+void ToneMapper::keepWhite() {
+    const double peak = peak_;
     const double scale = solveScale(kKeptWhiteKnee, kKeptWhiteKnee, 1.0, 1.0, kKeptWhite);
     const double slope = 1.0 / (1.0 + (1.0 - kKeptWhiteKnee) / scale);
     if (slope * (peak - 1.0) <= 1.0 - kKeptWhite) {
@@ -153,6 +162,35 @@ ToneMapper::ToneMapper(float peak, bool keepSdrWhite) : peak_(peak), active_(pea
     white_ = kKeptWhite;
     slope_ = static_cast<float>(slope);
     upperScale_ = static_cast<float>(solveScale(1.0, kKeptWhite, slope, peak, 1.0));
+}
+
+void ToneMapper::fillTable() {
+    auto key = [](float v) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        return bits >> kFractionBits;
+    };
+    firstKey_ = key(knee_);
+    const std::uint32_t lastKey = key(peak_) + 1;
+    table_.resize(lastKey - firstKey_ + 1);
+    for (std::uint32_t k = firstKey_; k <= lastKey; ++k) {
+        const std::uint32_t bits = k << kFractionBits;
+        float v = 0;
+        std::memcpy(&v, &bits, sizeof v);
+        table_[k - firstKey_] = curve(v) / v;
+    }
+}
+
+float ToneMapper::scaleOf(float v) const {
+    if (v >= peak_) {
+        return 1.0F / v;
+    }
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    const std::size_t i = (bits >> kFractionBits) - firstKey_;
+    const float frac = static_cast<float>(bits & ((1U << kFractionBits) - 1U)) *
+                       (1.0F / static_cast<float>(1U << kFractionBits));
+    return table_[i] + (table_[i + 1] - table_[i]) * frac;
 }
 
 float ToneMapper::curve(float v) const {
@@ -177,7 +215,7 @@ void ToneMapper::mapRow(const float* rgba, std::uint32_t width, std::uint32_t y,
         if (active_) {
             const float norm = toneNorm(r, g, b);
             if (norm > knee_) {
-                const float s = curve(norm) / norm;
+                const float s = scaleOf(norm);
                 r *= s;
                 g *= s;
                 b *= s;

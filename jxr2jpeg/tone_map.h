@@ -29,7 +29,7 @@ class PeakEstimator {
     float pairMaximum() const { return pairMax_; }
 
   private:
-    static constexpr int kBinsPerStop = 32;
+    static constexpr int kBinsPerStop = 32;  // the float's top five mantissa bits
     static constexpr int kMinStop = -20;
     static constexpr int kMaxStop = 16;
     static constexpr std::size_t kBins = (kMaxStop - kMinStop) * kBinsPerStop + 1;
@@ -63,6 +63,16 @@ class ToneMapper {
     void mapRow(const float* rgba, std::uint32_t width, std::uint32_t y, std::uint8_t* rgb) const;
 
   private:
+    // curve(v) / v between the knee and the peak, by the float bits of v: its exponent and top
+    // 8 mantissa bits pick an entry, the rest interpolates. Far within an 8-bit code, and no
+    // logarithm per pixel.
+    static constexpr int kFractionBits = 15;
+    float scaleOf(float v) const;
+    void fillTable();
+    void keepWhite();
+    std::vector<float> table_;
+    std::uint32_t firstKey_ = 0;
+
     float peak_;
     bool active_;
     float knee_ = 1.0F;
