@@ -8,6 +8,7 @@
 
 #include "band_pipeline.h"
 #include "container.h"
+#include "decoded_store.h"
 #include "error.h"
 #include "gain_map_container.h"
 #include "gain_map_output.h"
@@ -70,6 +71,11 @@ class RowConverter {
             return;
         }
         decodeRow(format_, decode_, src, width, rgba_.data());
+        finish(width, y, rgb);
+    }
+
+  private:
+    void finish(std::uint32_t width, std::uint32_t y, std::uint8_t* rgb) {
         if (whiteScale_ != 1.0F) {
             for (std::size_t i = 0; i < rgba_.size(); i += 4) {
                 rgba_[i] *= whiteScale_;
@@ -92,7 +98,6 @@ class RowConverter {
         }
     }
 
-  private:
     PixelFormat format_;
     RowDecodeOptions decode_;
     float whiteScale_;
@@ -114,12 +119,21 @@ void convertParsed(std::span<const std::uint8_t> data, const ContainerInfo& cont
     const bool pq = format.kind == SampleKind::Rgb101010;
     const RowDecodeOptions decode{info.blackWhiteInverted,
                                   options.pqWhiteNits > 0.0F ? options.pqWhiteNits : 80.0F};
-    // HDR pictures are decoded and measured first, then decoded again for the band loop.
+    // HDR pictures are decoded and measured first, then decoded again for the band loop, or
+    // kept from the first decode where that fits in half the budget.
+    const std::uint64_t budget = static_cast<std::uint64_t>(options.memoryBudgetMb) << 20;
     std::optional<HdrMeasure> measured;
+    std::optional<DecodedStore> store;
     HdrLevels hdr;
     if (format.linear()) {
-        measured.emplace(decoder, format, decode, pq ? options.pqWhiteNits : options.sdrWhiteNits);
-        decoder = JxrDecoder(data, 0, container.droppedEntries);  // the first one's memory goes
+        if (DecodedStore::bytesFor(decoder.bandStride(), height) <= budget / 2) {
+            store.emplace(decoder.bandStride(), height);
+        }
+        measured.emplace(decoder, format, decode, pq ? options.pqWhiteNits : options.sdrWhiteNits,
+                         store ? &*store : nullptr);
+        if (!store) {
+            decoder = JxrDecoder(data, 0, container.droppedEntries);  // the first one's memory goes
+        }
         hdr = measured->levels();
         if (options.hdrPeak > 0.0F) {
             hdr.peak = options.hdrPeak;
@@ -171,15 +185,15 @@ void convertParsed(std::span<const std::uint8_t> data, const ContainerInfo& cont
     settings.xmp = xmp;
     // Large pictures get their optimal Huffman tables in a streamed second pass, so memory
     // stays small whatever the size.
-    const bool streamed =
-        out != nullptr &&
-        coefficientBytes(settings) > static_cast<std::uint64_t>(options.memoryBudgetMb) << 20;
+    // What the first pass kept counts against the budget too.
+    const std::uint64_t coefficientBudget =
+        budget - (store ? DecodedStore::bytesFor(decoder.bandStride(), height) : 0);
+    const bool streamed = out != nullptr && coefficientBytes(settings) > coefficientBudget;
     settings.optimizeCoding = !streamed;
     if (withGainMap) {
         // The map's coefficients share the budget with the primary's.
-        const std::uint64_t budget = static_cast<std::uint64_t>(options.memoryBudgetMb) << 20;
         gainMap.emplace(mapParams, width, height, info.orientation,
-                        budget - (streamed ? 0 : coefficientBytes(settings)),
+                        coefficientBudget - (streamed ? 0 : coefficientBytes(settings)),
                         options.scratchFolder);
     }
     std::optional<ScratchFile> scratch;
@@ -211,17 +225,36 @@ void convertParsed(std::span<const std::uint8_t> data, const ContainerInfo& cont
     RowConverter converter(format, decode, hdr, curve, width,
                            gainMap ? &gainMap->builder() : nullptr);
 
-    BandPipeline pipeline(decoder);
+    // Kept rows are converted on the worker thread, leaving this one to compress; decoded ones
+    // are decoded there and converted here.
+    const bool kept = store.has_value();
+    std::optional<BandPipeline> bands;
+    if (kept) {
+        bands.emplace(height, bandRows, rgbStride,
+                      [&](std::uint32_t y, std::uint32_t count, std::uint8_t* dst) {
+                          for (std::uint32_t i = 0; i < count; ++i) {
+                              converter.convert(store->row(y + i), width, y + i,
+                                                dst + i * rgbStride);
+                          }
+                      });
+    } else {
+        bands.emplace(decoder);
+    }
+    BandPipeline& pipeline = *bands;
     for (BandPipeline::Band band = pipeline.next(); band.data != nullptr; band = pipeline.next()) {
         for (std::uint32_t i = 0; i < band.rows; ++i) {
             // libjpeg only reads the rows, whatever its prototype says.
             auto* src = const_cast<std::uint8_t*>(band.data) + i * pipeline.stride();
-            if (direct) {
+            if (direct || (kept && !oriented)) {
                 rows[i] = src;
                 continue;
             }
             rows[i] = rgbBand.data() + i * rgbStride;
-            converter.convert(src, width, band.y + i, rows[i]);
+            if (kept) {
+                std::memcpy(rows[i], src, rgbStride);
+            } else {
+                converter.convert(src, width, band.y + i, rows[i]);
+            }
         }
         if (turned) {
             turned->append(rgbBand.data(), band.rows, rgbStride);

@@ -20,7 +20,8 @@ constexpr float kDefaultWhiteNits = 203.0F;
 }  // namespace
 
 HdrMeasure::HdrMeasure(JxrDecoder& decoder, const PixelFormat& format,
-                       const RowDecodeOptions& decode, float explicitWhiteNits) {
+                       const RowDecodeOptions& decode, float explicitWhiteNits,
+                       DecodedStore* keep) {
     const std::size_t stride = decoder.bandStride();
     const std::uint32_t width = decoder.outputWidth();
     std::vector<float> rgba(4 * static_cast<std::size_t>(width));
@@ -39,6 +40,9 @@ HdrMeasure::HdrMeasure(JxrDecoder& decoder, const PixelFormat& format,
             }
             estimator.addRow(rgba.data(), width);
             gamut_.addRow(rgba.data(), width);
+        }
+        if (keep != nullptr) {
+            keep->append(band.data, band.rows);
         }
         pipeline.done();
     }

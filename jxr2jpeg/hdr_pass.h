@@ -1,13 +1,15 @@
-// HDR pictures are decoded twice: the highlight curve needs the brightest levels of the whole
+// HDR pictures are read twice: the highlight curve needs the brightest levels of the whole
 // picture before its first row is written, and a reduced-resolution decode averages small
-// highlights away. A first full-resolution decode measures the picture and keeps nothing of
-// it; the conversion then decodes it again. Keeping the decoded picture instead took 8 bytes
-// a pixel (66 MB for 4K) of scratch data on the output's disk, or more memory than a 4K
-// conversion may use even in a compact form, while the second decode costs a third more time.
+// highlights away. A first full-resolution decode measures the picture; the conversion then
+// decodes it again, unless the decoded rows fit in memory (see DecodedStore). Keeping larger
+// pictures took 8 bytes a pixel (66 MB for 4K) of scratch data on the output's disk, or more
+// memory than a 4K conversion may use even in a compact form, while the second decode costs
+// about a third more time.
 #pragma once
 
 #include <cstdint>
 
+#include "decoded_store.h"
 #include "gamut_range.h"
 #include "jxr_decoder.h"
 #include "pixels.h"
@@ -33,8 +35,9 @@ class HdrMeasure {
     // from a Windows capture's SDR content, else the default white, never above the picture's
     // brightest level. PQ is then decoded with 1.0 at 80 nits, as scRGB.
     // Throws ConvertError.
+    // The decoded bands go to `keep` as well, when there is one.
     HdrMeasure(JxrDecoder& decoder, const PixelFormat& format, const RowDecodeOptions& decode,
-               float explicitWhiteNits);
+               float explicitWhiteNits, DecodedStore* keep);
 
     // Levels in the scaled units, whiteScale applied.
     const HdrLevels& levels() const { return levels_; }

@@ -610,6 +610,23 @@ class HdrTest : public QObject {
         }
     }
 
+    // A picture small enough is decoded once and kept for the second pass; without the memory
+    // for that it is decoded twice. Both give the same picture and the same map.
+    void keptOrDecodedAgainGiveTheSamePicture() {
+        const QString in = dir_.filePath("kept.jxr");
+        QVERIFY(writeJxr(in.toStdString(), halfImage(256, 64, sceneWithSun)));
+        QCOMPARE(runConverter(sceneArgs(in, in + ".kept.jpg")).exitCode, 0);
+        QCOMPARE(
+            runConverter(QStringList{"--memory-budget", "0"} + sceneArgs(in, in + ".again.jpg"))
+                .exitCode,
+            0);
+        const GainMapJpeg kept = readGainMapJpeg(in + ".kept.jpg");
+        const GainMapJpeg again = readGainMapJpeg(in + ".again.jpg");
+        QVERIFY(kept.error.isEmpty() && again.error.isEmpty());
+        QCOMPARE(kept.primary.rgb, again.primary.rgb);
+        QCOMPARE(kept.map.rgb, again.map.rgb);
+    }
+
     // Highlights too rare to move the peak are clipped in the SDR picture, and the map brings
     // them back.
     void rareHighlightsComeBackFromTheMap() {
