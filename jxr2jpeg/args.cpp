@@ -81,8 +81,9 @@ const std::array kOptions = {
            "write a plain JPEG even for HDR images (no gain map for HDR displays)",
            [](Args& a, std::string_view) { a.convert.gainMap = false; }},
     Option{"--memory-budget", "MB",
-           "above this much JPEG coefficient data, optimise Huffman tables in a streamed second "
-           "pass; default 40",
+           "memory for JPEG coefficients and an HDR picture's decoded data; beyond it, Huffman "
+           "tables are optimised in a streamed second pass and HDR pictures decoded twice; "
+           "default 40",
            [](Args& a, std::string_view v) {
                a.convert.memoryBudgetMb =
                    static_cast<int>(parsePositive("--memory-budget", v, 0.0F, 1000000.0F));
@@ -171,7 +172,7 @@ std::string helpText() {
     text +=
         "\nPictures:\n"
         "  Every pixel format becomes 8-bit sRGB. Transparent areas are shown over white.\n"
-        "  Half float, float, fixed point and RGBE images are linear scRGB (1.0 = SDR white);\n"
+        "  Half float, float, fixed point and RGBE images are linear scRGB (1.0 = 80 nits);\n"
         "  brighter highlights are rolled off smoothly to white instead of being clipped, and\n"
         "  bright colours keep their hue. Windows composes SDR content of HDR screenshots at\n"
         "  its SDR brightness setting (commonly 2.5 to 3.0 in scRGB) and does not record it:\n"

@@ -18,7 +18,8 @@ struct ConvertOptions {
     float sdrWhiteNits = 0.0F;
     bool gainMap = true;  // append a gain map when the picture goes beyond SDR white
     // Above this many MB of JPEG coefficients, Huffman tables are optimised in a streamed
-    // second pass over a scratch file instead of in memory.
+    // second pass over a scratch file instead of in memory; an HDR picture's decoded bands are
+    // kept for its second pass within half of it, and count against it.
     int memoryBudgetMb = 40;
     std::string scratchFolder;  // where that scratch file lives (empty: the system's)
 };
