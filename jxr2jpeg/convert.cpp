@@ -191,9 +191,10 @@ void convertParsed(std::span<const std::uint8_t> data, const ContainerInfo& cont
     const bool streamed = out != nullptr && coefficientBytes(settings) > coefficientBudget;
     settings.optimizeCoding = !streamed;
     if (withGainMap) {
-        // The map's coefficients share the budget with the primary's.
+        // The map's coefficients share the budget with the primary's; where the primary
+        // streams, so does the map.
         gainMap.emplace(mapParams, width, height, info.orientation,
-                        coefficientBudget - (streamed ? 0 : coefficientBytes(settings)),
+                        streamed ? 0 : coefficientBudget - coefficientBytes(settings),
                         options.scratchFolder);
     }
     std::optional<ScratchFile> scratch;
