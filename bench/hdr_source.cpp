@@ -1,6 +1,9 @@
-// vantrel-bench-hdr-source W H OUT.tif: a photo-like linear HDR picture as a 16-bit float RGBA
-// TIFF that JxrEncApp turns into 64bppRGBAHalf. Smooth shapes, texture, and highlights up to
-// about 8x SDR white, like a game or desktop capture with bright light sources.
+// vantrel-bench-hdr-source W H OUT.tif [capture]: a photo-like linear HDR picture as a 16-bit
+// float RGBA TIFF that JxrEncApp turns into 64bppRGBAHalf. Smooth shapes, texture, and
+// highlights up to about 8x SDR white, like a game or desktop capture with bright light sources.
+// "capture" makes a desktop capture with SDR white at 200 nits (2.5): a UI bar with grey text
+// at that white, a sun to 20x SDR white, four hot pixels, BT.2020 green and red patches and a
+// patch of fine bright texture.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -39,13 +42,59 @@ struct FileClose {
     void operator()(std::FILE* f) const noexcept { std::fclose(f); }
 };
 
+// The desktop capture's parts over the photo-like ground, in scRGB with SDR white at 2.5.
+void shapeCapture(std::uint32_t x, std::uint32_t y, std::uint32_t w, std::uint32_t h, float& r,
+                  float& g, float& b) {
+    constexpr float white = 2.5F;
+    auto set = [&](float vr, float vg, float vb) {
+        r = vr;
+        g = vg;
+        b = vb;
+    };
+    const std::uint32_t bar = h / 20;
+    if (y < bar) {
+        // UI white with text in sRGB grey 96 and a light grey button (code 230).
+        const bool text = y > bar / 3 && y < 2 * bar / 3 && (x / 3) % 4 != 0 && x % 97 < 60;
+        const bool button = x > w - w / 8 && !text;
+        const float v = text ? 0.117F : button ? 0.791F : 1.0F;
+        set(white * v, white * v, white * v);
+        return;
+    }
+    r *= white;
+    g *= white;
+    b *= white;
+    const float dx = static_cast<float>(x) - 0.85F * static_cast<float>(w);
+    const float dy = static_cast<float>(y) - 0.2F * static_cast<float>(h);
+    const float d = std::sqrt(dx * dx + dy * dy) / static_cast<float>(h);
+    if (d < 0.06F) {  // a sun to 20x SDR white
+        const float v = white * 20.0F * (1.0F - d / 0.06F * 0.8F);
+        set(v, v * 0.97F, v * 0.9F);
+    }
+    const std::uint32_t patch = h / 8;
+    if (y > h / 2 && y < h / 2 + patch) {
+        if (x > w / 10 && x < w / 10 + patch) {  // BT.2020 green at SDR white
+            set(-0.5876F * white, 1.1329F * white, -0.1006F * white);
+        } else if (x > w / 4 && x < w / 4 + patch) {  // BT.2020 red at 2x
+            set(1.6605F * 2 * white, -0.1246F * 2 * white, -0.0182F * 2 * white);
+        } else if (x > w / 2 && x < w / 2 + patch) {  // fine texture at 2x and 4x
+            const float v = white * ((x + y) % 2 == 0 ? 2.0F : 4.0F);
+            set(v, v, v);
+        }
+    }
+    if ((x == w / 3 && y == h / 3) || (x == 2 * w / 3 && y == 3 * h / 4) ||
+        (x == w / 5 && y == h - 3) || (x == w - 9 && y == h / 2)) {
+        set(60000.0F, 60000.0F, 60000.0F);  // hot pixels
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: vantrel-bench-hdr-source WIDTH HEIGHT OUT.tif\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: vantrel-bench-hdr-source WIDTH HEIGHT OUT.tif [capture]\n");
         return 2;
     }
+    const bool capture = argc == 5 && std::strcmp(argv[4], "capture") == 0;
     const auto w = static_cast<std::uint32_t>(std::atoi(argv[1]));
     const auto h = static_cast<std::uint32_t>(std::atoi(argv[2]));
     const std::uint32_t dataBytes = w * h * 8;
@@ -101,9 +150,12 @@ int main(int argc, char** argv) {
             const float d1 = (fx - 0.7F) * (fx - 0.7F) + (fy - 0.3F) * (fy - 0.3F);
             const float d2 = (fx - 0.2F) * (fx - 0.2F) + (fy - 0.75F) * (fy - 0.75F);
             const float light = 8.0F * std::exp(-d1 * 60.0F) + 3.0F * std::exp(-d2 * 200.0F);
-            const float r = base * (0.9F + 0.3F * fx) + light;
-            const float g = base * (1.0F - 0.2F * fy) + light * 0.9F;
-            const float b = base * (0.8F + 0.4F * fy) + light * 0.7F;
+            float r = base * (0.9F + 0.3F * fx) + light;
+            float g = base * (1.0F - 0.2F * fy) + light * 0.9F;
+            float b = base * (0.8F + 0.4F * fy) + light * 0.7F;
+            if (capture) {
+                shapeCapture(x, y, w, h, r, g, b);
+            }
             std::uint16_t* p = row.data() + static_cast<std::size_t>(x) * 4;
             p[0] = toHalf(r);
             p[1] = toHalf(g);

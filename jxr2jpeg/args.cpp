@@ -126,14 +126,17 @@ const std::array kOptions = {
            },
            true},
     Option{"--pq-white", "NITS",
-           "brightness of PQ (32bppRGB101010) content shown as SDR white; default 203",
+           "brightness of PQ (32bppRGB101010) content shown as SDR white, or auto; default "
+           "auto, as for --sdr-white",
            [](Args& a, std::string_view v) {
-               a.convert.pqWhiteNits = parsePositive("--pq-white", v, 10.0F, 10000.0F);
+               a.convert.pqWhiteNits =
+                   v == "auto" ? 0.0F : parsePositive("--pq-white", v, 10.0F, 10000.0F);
            },
            true},
     Option{"--sdr-white", "NITS",
-           "brightness of SDR white in float scRGB images (80 = 1.0), or auto; default auto: "
-           "Windows HDR captures are recognised by their SDR content, others use 80",
+           "brightness of SDR white in scRGB images (80 = 1.0), or auto; default auto: "
+           "Windows HDR captures are recognised by their SDR content, others use 203 (or their "
+           "brightest level, when lower)",
            [](Args& a, std::string_view v) {
                a.convert.sdrWhiteNits =
                    v == "auto" ? 0.0F : parsePositive("--sdr-white", v, 10.0F, 10000.0F);
@@ -143,8 +146,9 @@ const std::array kOptions = {
            "write a plain JPEG even for HDR images (no gain map for HDR displays)",
            [](Args& a, std::string_view) { a.convert.gainMap = false; }, true},
     Option{"--memory-budget", "MB",
-           "above this much JPEG coefficient data, optimise Huffman tables in a streamed second "
-           "pass; default 40",
+           "memory for JPEG coefficients and an HDR picture's decoded data; beyond it, Huffman "
+           "tables are optimised in a streamed second pass and HDR pictures decoded twice; "
+           "default 40",
            [](Args& a, std::string_view v) {
                a.convert.memoryBudgetMb =
                    static_cast<int>(parsePositive("--memory-budget", v, 0.0F, 1000000.0F));
@@ -306,17 +310,19 @@ std::string helpText() {
     text +=
         "\nPictures:\n"
         "  Every pixel format becomes 8-bit sRGB. Transparent areas are shown over white.\n"
-        "  Half float, float, fixed point and RGBE images are linear scRGB (1.0 = SDR white);\n"
+        "  Half float, float, fixed point and RGBE images are linear scRGB (1.0 = 80 nits);\n"
         "  brighter highlights are rolled off smoothly to white instead of being clipped, and\n"
         "  bright colours keep their hue. Windows composes SDR content of HDR screenshots at\n"
         "  its SDR brightness setting (commonly 2.5 to 3.0 in scRGB) and does not record it:\n"
-        "  a half or single float image with a large area of pure neutral pixels at one level\n"
-        "  between 1.0 and 6.25, and its greys on the sRGB steps below that level, is taken\n"
-        "  as such a capture, and that level becomes SDR white.\n"
-        "  --sdr-white sets the level instead; images within 0..1 are never rescaled by auto.\n"
+        "  a half or single float image with a large area of neutral pixels at one level\n"
+        "  between 1.0 and 6.25 and greys on the sRGB steps below it, or with many grey\n"
+        "  levels that all sit on the steps of one such level, is taken as such a capture, and\n"
+        "  that level becomes SDR white. Other HDR images, PQ ones included, take 203 nits\n"
+        "  (the BT.2408 reference white) as SDR white, or their brightest level where that is\n"
+        "  lower, so images within 0..1 are never rescaled. --sdr-white and --pq-white set it.\n"
         "  32bppRGB101010 images with a PQ (ST 2084) ICC profile, as HDR game and console\n"
-        "  captures carry, are read as BT.2100 PQ with BT.2020 primaries, with --pq-white nits\n"
-        "  taken as SDR white; without one they hold plain sRGB-coded 10-bit values.\n"
+        "  captures carry, are read as BT.2100 PQ with BT.2020 primaries; without one they\n"
+        "  hold plain sRGB-coded 10-bit values.\n"
         "  HDR images that go beyond SDR white get a gain map (Ultra HDR layout with ISO\n"
         "  21496-1 metadata): viewers without HDR show the JPEG as usual, HDR displays show the\n"
         "  highlights; --no-gain-map leaves it out.\n"

@@ -62,9 +62,44 @@ inline float pqToNits(float coded) {
     return 10000.0F * std::pow(num / (c2 - c3 * p), 1.0F / m1);
 }
 
+// log2 of a positive normal float, within 1e-5: the exponent, and an odd series in
+// (m - 1) / (m + 1) for the mantissa m in [1, 2). A loop of these vectorises where the
+// library's logarithm does not.
+inline float fastLog2(float x) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    const auto exponent = static_cast<float>(static_cast<int>(bits >> 23) - 127);
+    bits = (bits & 0x007FFFFFU) | 0x3F800000U;
+    float m = 0;
+    std::memcpy(&m, &bits, sizeof m);
+    const float t = (m - 1.0F) / (m + 1.0F);
+    const float t2 = t * t;
+    const float series = t * (2.0F + t2 * (2.0F / 3.0F + t2 * (2.0F / 5.0F + t2 * (2.0F / 7.0F))));
+    return exponent + series * 1.44269504F;
+}
+
 // Relative luminance of linear BT.709 / scRGB values.
 inline float luminance(float r, float g, float b) {
     return 0.2126F * r + 0.7152F * g + 0.0722F * b;
+}
+
+// A colour with a negative channel (outside sRGB, towards a wider gamut) moved towards its own
+// luminance until that channel is 0: hue and luminance stay, the chroma that sRGB cannot show
+// goes. Black when the luminance is not positive.
+inline void liftNegatives(float& r, float& g, float& b) {
+    const float lo = std::min({r, g, b});
+    if (lo >= 0.0F) {
+        return;
+    }
+    const float lum = luminance(r, g, b);
+    if (lum <= 0.0F) {
+        r = g = b = 0.0F;
+        return;
+    }
+    const float t = lum / (lum - lo);
+    r = lum + t * (r - lum);
+    g = lum + t * (g - lum);
+    b = lum + t * (b - lum);
 }
 
 // f(code / (N - 1)) for each of the N codes of an integer sample: one table instead of the

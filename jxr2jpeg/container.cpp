@@ -24,21 +24,41 @@ constexpr std::uint16_t kTagAlphaOffset = 0xBCC2;
 constexpr std::uint16_t kTagCaption = 0x9C9B;
 constexpr std::size_t kMaxExifBytes = 65000;  // what one APP1 segment can carry
 
-// Descriptive tags jxrlib reads itself, with the one type it accepts for each.
+// Descriptive tags jxrlib reads itself, with the one type it accepts for each; all are carried
+// into the JPEG when intact.
 struct DescriptiveTag {
     std::uint16_t tag;
     std::uint16_t type;
-    bool copyToJpeg;
 };
 constexpr std::array kDescriptiveTags = {
-    DescriptiveTag{0x010D, 2, false}, DescriptiveTag{0x010E, 2, true},
-    DescriptiveTag{0x010F, 2, true},  DescriptiveTag{0x0110, 2, true},
-    DescriptiveTag{0x011D, 2, false}, DescriptiveTag{0x0129, 4, false},
-    DescriptiveTag{0x0131, 2, true},  DescriptiveTag{0x0132, 2, true},
-    DescriptiveTag{0x013B, 2, true},  DescriptiveTag{0x013C, 2, false},
-    DescriptiveTag{0x4746, 3, false}, DescriptiveTag{0x4749, 3, false},
-    DescriptiveTag{0x8298, 2, true},
+    DescriptiveTag{0x010D, 2},  // DocumentName
+    DescriptiveTag{0x010E, 2},  // ImageDescription
+    DescriptiveTag{0x010F, 2},  // Make
+    DescriptiveTag{0x0110, 2},  // Model
+    DescriptiveTag{0x011D, 2},  // PageName
+    DescriptiveTag{0x0129, 4},  // PageNumber
+    DescriptiveTag{0x0131, 2},  // Software
+    DescriptiveTag{0x0132, 2},  // DateTime
+    DescriptiveTag{0x013B, 2},  // Artist
+    DescriptiveTag{0x013C, 2},  // HostComputer
+    DescriptiveTag{0x4746, 3},  // Rating (stars)
+    DescriptiveTag{0x4749, 3},  // Rating (percent)
+    DescriptiveTag{0x8298, 2},  // Copyright
 };
+// Windows' own text tags (title, comment, author, keywords, subject; the first one jxrlib
+// knows as its caption): UTF-16 in bytes, ending in a 16-bit zero.
+constexpr std::uint16_t kFirstWindowsText = kTagCaption;
+constexpr std::uint16_t kLastWindowsText = 0x9C9F;
+
+bool isWindowsText(std::uint16_t tag) {
+    return tag >= kFirstWindowsText && tag <= kLastWindowsText;
+}
+
+bool windowsTextIsSound(std::span<const std::uint8_t> d, const IfdEntry& e) {
+    const auto data = entryData(d, e);
+    return (e.type == 1 || e.type == 7) && e.count >= 2 && e.count % 2 == 0 && data &&
+           (*data)[e.count - 1] == 0 && (*data)[e.count - 2] == 0;
+}
 
 [[noreturn]] void damaged() {
     throw ConvertError(ExitCode::Damaged, defaultMessage(ExitCode::Damaged));
@@ -175,15 +195,17 @@ std::vector<std::uint8_t> buildExif(std::span<const std::uint8_t> d,
     bool anything = false;
     for (const IfdEntry& e : container) {
         const bool pointer = e.tag == kTagExifIfd || e.tag == kTagGpsIfd;
-        const auto* desc = std::find_if(kDescriptiveTags.begin(), kDescriptiveTags.end(),
-                                        [&](const DescriptiveTag& t) { return t.tag == e.tag; });
+        const bool descriptive =
+            isWindowsText(e.tag) ||
+            std::any_of(kDescriptiveTags.begin(), kDescriptiveTags.end(),
+                        [&](const DescriptiveTag& t) { return t.tag == e.tag; });
         if (pointer) {
             const int child = copyDirectory(d, e.value, 1, all, total);
             if (child >= 0) {
                 all[0].push_back({e.tag, 4, 1, {}, child});
                 anything = true;
             }
-        } else if (desc != kDescriptiveTags.end() && desc->copyToJpeg) {
+        } else if (descriptive) {
             const auto data = entryData(d, e);
             OutEntry out{e.tag, e.type, e.count, {}, -1};
             if (data && copyData(*data, total, out.bytes)) {
@@ -239,14 +261,11 @@ Verdict judgeEntry(std::span<const std::uint8_t> d, const IfdEntry& e) {
             std::vector<std::uint32_t> path;
             return directoryTreeIsSound(d, e.value, path) ? Verdict::Sound : Verdict::Drop;
         }
-        case kTagCaption: {
-            const auto data = entryData(d, e);
-            const bool sound = (e.type == 1 || e.type == 7) && e.count >= 2 && e.count % 2 == 0 &&
-                               data && (*data)[e.count - 1] == 0 && (*data)[e.count - 2] == 0;
-            return sound ? Verdict::Sound : Verdict::Drop;
-        }
         default:
             break;
+    }
+    if (isWindowsText(e.tag)) {
+        return windowsTextIsSound(d, e) ? Verdict::Sound : Verdict::Drop;
     }
     for (const DescriptiveTag& t : kDescriptiveTags) {
         if (t.tag != e.tag) {

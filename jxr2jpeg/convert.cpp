@@ -8,6 +8,7 @@
 
 #include "band_pipeline.h"
 #include "container.h"
+#include "decoded_store.h"
 #include "error.h"
 #include "gain_map_container.h"
 #include "gain_map_output.h"
@@ -45,30 +46,49 @@ std::optional<RowLayout> directLayout(const PixelFormat& f) {
 void convertParsed(std::span<const std::uint8_t> data, const ContainerInfo& container,
                    const ConvertOptions& options, std::FILE* out) {
     JxrDecoder decoder(data, 0, container.droppedEntries);
-    const JxrImageInfo& info = decoder.info();
+    const JxrImageInfo info = decoder.info();
     const std::uint32_t width = info.width;
     const std::uint32_t height = info.height;
     const bool oriented = info.orientation != Orientation::Normal;
 
     const PixelFormat format = effectiveFormat(info.format, container.icc);
-    const RowDecodeOptions decode{info.blackWhiteInverted, options.pqWhiteNits};
-    // HDR pictures are decoded and measured first; the band loop then reads them back.
-    std::optional<ScratchFile> hdrScratch;
-    std::optional<HdrBands> hdrBands;
+    // PQ without a white of its own is decoded as scRGB (1.0 = 80 nits) and its white found.
+    const bool pq = format.kind == SampleKind::Rgb101010;
+    const RowDecodeOptions decode{info.blackWhiteInverted,
+                                  options.pqWhiteNits > 0.0F ? options.pqWhiteNits : 80.0F};
+    // HDR pictures are decoded and measured first, then decoded again for the band loop, or
+    // kept from the first decode where that fits in half the budget.
+    const std::uint64_t budget = static_cast<std::uint64_t>(options.memoryBudgetMb) << 20;
+    std::optional<HdrMeasure> measured;
+    std::optional<DecodedStore> store;
     HdrLevels hdr;
     if (format.linear()) {
-        hdrScratch.emplace(options.scratchFolder);
-        hdrBands.emplace(decoder, format, decode, options.sdrWhiteNits, hdrScratch->file());
-        hdr = hdrBands->levels();
+        if (DecodedStore::bytesFor(decoder.bandStride(), height) <= budget / 2) {
+            store.emplace(decoder.bandStride(), height);
+        }
+        measured.emplace(decoder, format, decode, pq ? options.pqWhiteNits : options.sdrWhiteNits,
+                         store ? &*store : nullptr);
+        if (!store) {
+            decoder = JxrDecoder(data, 0, container.droppedEntries);  // the first one's memory goes
+        }
+        hdr = measured->levels();
         if (options.hdrPeak > 0.0F) {
             hdr.peak = options.hdrPeak;
         }
     }
     // Content beyond SDR white gets a gain map, so HDR displays can show it as it was. What the
-    // curve leaves above white is clipped there, so the map reaches the brightest level anyway.
-    const bool withGainMap = options.gainMap && out != nullptr && hdr.maximum > 1.0F;
-    const GainMapParams mapParams =
-        gainMapParams(hdr.maximum, std::min(ToneMapper(hdr.peak).curve(hdr.maximum), 1.0F));
+    // curve leaves above white is clipped there, so the map reaches the headroom anyway.
+    const ToneMapper curve(hdr.peak, hdr.sdrContent);
+    GainMapParams mapParams;
+    if (measured) {
+        const GamutRange& gamut = measured->gamut();
+        mapParams =
+            gainMapParams(hdr.headroom, std::min(curve.curve(hdr.headroom), 1.0F),
+                          gamut.lowestBoost(hdr.whiteScale, curve.active(), mapParams.offset),
+                          gamut.highestBoost(hdr.whiteScale, curve));
+    }
+    const bool withGainMap =
+        options.gainMap && out != nullptr && mapParams.maxLog2 >= kMinHeadroomLog2;
     const std::optional<RowLayout> direct = oriented ? std::nullopt : directLayout(format);
 
     std::vector<std::uint8_t> xmp(container.xmp.begin(), container.xmp.end());
@@ -80,8 +100,6 @@ void convertParsed(std::span<const std::uint8_t> data, const ContainerInfo& cont
         xmp = primaryXmp(xmp);
         isoVersion = isoVersionBlock();
         mpf = mpfPlaceholder();
-        gainMap.emplace(mapParams, width, height, info.orientation, options.memoryBudgetMb,
-                        options.scratchFolder);
     }
     const OrientedSize size = orientedSize(info.orientation, width, height);
     JpegSettings settings;
@@ -104,10 +122,18 @@ void convertParsed(std::span<const std::uint8_t> data, const ContainerInfo& cont
     settings.xmp = xmp;
     // Large pictures get their optimal Huffman tables in a streamed second pass, so memory
     // stays small whatever the size.
-    const bool streamed =
-        out != nullptr &&
-        coefficientBytes(settings) > static_cast<std::uint64_t>(options.memoryBudgetMb) << 20;
+    // What the first pass kept counts against the budget too.
+    const std::uint64_t coefficientBudget =
+        budget - (store ? DecodedStore::bytesFor(decoder.bandStride(), height) : 0);
+    const bool streamed = out != nullptr && coefficientBytes(settings) > coefficientBudget;
     settings.optimizeCoding = !streamed;
+    if (withGainMap) {
+        // The map's coefficients share the budget with the primary's; where the primary
+        // streams, so does the map.
+        gainMap.emplace(mapParams, width, height, info.orientation,
+                        streamed ? 0 : coefficientBudget - coefficientBytes(settings),
+                        options.scratchFolder);
+    }
     std::optional<ScratchFile> scratch;
     // Counts the symbols as the bands are encoded, so only the rewrite waits for the last one.
     std::optional<SymbolCounter> counter;
@@ -134,35 +160,35 @@ void convertParsed(std::span<const std::uint8_t> data, const ContainerInfo& cont
                        static_cast<std::size_t>(options.memoryBudgetMb) << 18);
     }
     std::vector<std::uint8_t*> rows(bandRows);
-    RowConverter converter(format, decode, hdr, width, gainMap ? &gainMap->builder() : nullptr);
+    RowConverter converter(format, decode, hdr, curve, width,
+                           gainMap ? &gainMap->builder() : nullptr);
 
-    // HDR bands are read back and converted on the worker thread, leaving this one to
-    // compress; the others are decoded there and converted here.
-    std::optional<BandPipeline> pipeline;
-    if (hdrBands) {
-        pipeline.emplace(height, bandRows, rgbStride,
-                         [&](std::uint32_t y, std::uint32_t count, std::uint8_t* dst) {
-                             const BandPipeline::Band raw = hdrBands->next();
-                             for (std::uint32_t i = 0; i < count; ++i) {
-                                 converter.convert(raw.data + i * decoder.bandStride(), width,
-                                                   y + i, dst + i * rgbStride);
-                             }
-                         });
+    // Kept rows are converted on the worker thread, leaving this one to compress; decoded ones
+    // are decoded there and converted here.
+    const bool kept = store.has_value();
+    std::optional<BandPipeline> bands;
+    if (kept) {
+        bands.emplace(height, bandRows, rgbStride,
+                      [&](std::uint32_t y, std::uint32_t count, std::uint8_t* dst) {
+                          for (std::uint32_t i = 0; i < count; ++i) {
+                              converter.convert(store->row(y + i), width, y + i,
+                                                dst + i * rgbStride);
+                          }
+                      });
     } else {
-        pipeline.emplace(decoder);
+        bands.emplace(decoder);
     }
-    const bool converted = hdrBands.has_value();
-    for (BandPipeline::Band band = pipeline->next(); band.data != nullptr;
-         band = pipeline->next()) {
+    BandPipeline& pipeline = *bands;
+    for (BandPipeline::Band band = pipeline.next(); band.data != nullptr; band = pipeline.next()) {
         for (std::uint32_t i = 0; i < band.rows; ++i) {
             // libjpeg only reads the rows, whatever its prototype says.
-            auto* src = const_cast<std::uint8_t*>(band.data) + i * pipeline->stride();
-            if (direct || (converted && !oriented)) {
+            auto* src = const_cast<std::uint8_t*>(band.data) + i * pipeline.stride();
+            if (direct || (kept && !oriented)) {
                 rows[i] = src;
                 continue;
             }
             rows[i] = rgbBand.data() + i * rgbStride;
-            if (converted) {
+            if (kept) {
                 std::memcpy(rows[i], src, rgbStride);
             } else {
                 converter.convert(src, width, band.y + i, rows[i]);
@@ -173,7 +199,7 @@ void convertParsed(std::span<const std::uint8_t> data, const ContainerInfo& cont
         } else if (writer) {
             writer->writeRows(rows.data(), band.rows);
         }
-        pipeline->done();
+        pipeline.done();
     }
     if (turned) {
         for (std::uint32_t y = 0; y < size.height; ++y) {
@@ -189,7 +215,7 @@ void convertParsed(std::span<const std::uint8_t> data, const ContainerInfo& cont
         if (std::fflush(scratch->file()) != 0) {
             throw ConvertError(ExitCode::OutputUnwritable, std::strerror(fileErrno()));
         }
-        optimizeHuffman(scratch->file(), out, counter->finish(scratch->file()));
+        optimizeHuffman(scratch->file(), out, counter->finish());
     }
     if (gainMap) {
         gainMap->appendTo(out, start);

@@ -14,11 +14,13 @@ namespace vantrel {
 struct ConvertOptions {
     int quality = kDefaultQuality;  // 1..100
     float hdrPeak = 0.0F;           // scRGB level that becomes white; 0 = measure it from the image
-    float pqWhiteNits = 203.0F;     // level of 32bppRGB101010 (PQ) content shown as SDR white
-    float sdrWhiteNits = 0.0F;      // SDR white of float scRGB; 0 = recognise Windows captures
-    bool gainMap = true;            // append a gain map when the picture goes beyond SDR white
+    // SDR white in nits of 32bppRGB101010 (PQ) content and of scRGB; 0 = find it (hdr_pass.h).
+    float pqWhiteNits = 0.0F;
+    float sdrWhiteNits = 0.0F;
+    bool gainMap = true;  // append a gain map when the picture goes beyond SDR white
     // Above this many MB of JPEG coefficients, Huffman tables are optimised in a streamed
-    // second pass over a scratch file instead of in memory.
+    // second pass over a scratch file instead of in memory; an HDR picture's decoded bands are
+    // kept for its second pass within half of it, and count against it.
     int memoryBudgetMb = 40;
     std::string scratchFolder;  // where that scratch file lives (empty: the system's)
 };

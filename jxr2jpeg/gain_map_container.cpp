@@ -30,16 +30,16 @@ void putText(std::vector<std::uint8_t>& v, std::string_view s) {
     v.insert(v.end(), s.begin(), s.end());
 }
 
-// A signed rational with a power-of-two denominator, as precise as the value allows.
-void putRational(std::vector<std::uint8_t>& v, double x) {
-    const std::uint32_t denominator = std::abs(x) > 1.0 ? 0x1000U : 0x10000000U;
-    put32(v, static_cast<std::uint32_t>(static_cast<std::int32_t>(std::llround(x * denominator))));
-    put32(v, denominator);
+void putRational(std::vector<std::uint8_t>& v, float x) {
+    const Rational r = toRational(x);
+    put32(v, static_cast<std::uint32_t>(r.numerator));
+    put32(v, r.denominator);
 }
 
+// The XMP's decimal of the same rational the ISO block stores, exact to a float.
 std::string number(float x) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.6g", static_cast<double>(x));
+    std::snprintf(text, sizeof text, "%.10g", toRational(x).value());
     return text;
 }
 
@@ -114,10 +114,7 @@ std::vector<std::uint8_t> isoMetadataBlock(const GainMapParams& p) {
     v.push_back(0x40);  // one set of values for all channels; the math in the base's colours
     put32(v, 0);        // base HDR headroom (log2): the base is SDR
     put32(v, 1);
-    const auto headroom =
-        static_cast<std::uint32_t>(std::llround(static_cast<double>(p.maxLog2) * 0x1000));
-    put32(v, headroom);  // alternate HDR headroom (log2)
-    put32(v, 0x1000);
+    putRational(v, p.maxLog2);  // alternate HDR headroom (log2), unsigned but never below 0
     putRational(v, p.minLog2);
     putRational(v, p.maxLog2);
     put32(v, 1);  // gamma 1/1

@@ -11,7 +11,8 @@
 namespace vantrel {
 namespace {
 
-// Three independent channels: no chroma subsampling, which quality 90 and above gives.
+// The channels mostly move together: fine detail lives in the luma, and chroma at half
+// resolution carries the colour of the gains at a fraction of the size.
 constexpr int kMapQuality = 90;
 
 [[noreturn]] void appendFailed() {
@@ -23,7 +24,7 @@ constexpr int kMapQuality = 90;
 }  // namespace
 
 GainMapOutput::GainMapOutput(const GainMapParams& params, std::uint32_t width, std::uint32_t height,
-                             Orientation orientation, int memoryBudgetMb,
+                             Orientation orientation, std::uint64_t memoryBudget,
                              const std::string& scratchFolder)
     : orientation_(orientation),
       xmp_(gainMapXmp(params)),
@@ -35,10 +36,11 @@ GainMapOutput::GainMapOutput(const GainMapParams& params, std::uint32_t width, s
     settings.width = size.width;
     settings.height = size.height;
     settings.quality = kMapQuality;
+    settings.halfChroma = true;
     settings.xmp = xmp_;
     settings.app2 = {iso_};
     // The same rule as for the primary, so the output does not depend on how it was made.
-    streamed_ = coefficientBytes(settings) > static_cast<std::uint64_t>(memoryBudgetMb) << 20;
+    streamed_ = coefficientBytes(settings) > memoryBudget;
     settings.optimizeCoding = !streamed_;
     if (streamed_) {
         counter_.emplace();
@@ -50,7 +52,7 @@ GainMapOutput::GainMapOutput(const GainMapParams& params, std::uint32_t width, s
     if (orientation != Orientation::Normal) {
         // Turned in strips through its own scratch file, as the primary is.
         turned_.emplace(orientation, builder_.width(), builder_.height(), scratchFolder,
-                        static_cast<std::size_t>(memoryBudgetMb) << 18);
+                        static_cast<std::size_t>(memoryBudget >> 2));
     }
 }
 
@@ -82,7 +84,7 @@ void GainMapOutput::appendTo(std::FILE* out, long primaryStart) {
         appendFailed();
     }
     if (streamed_) {
-        optimizeHuffman(map, out, counter_->finish(map));
+        optimizeHuffman(map, out, counter_->finish());
     } else {
         std::vector<char> buffer(1 << 16);
         for (std::size_t n = 0; (n = std::fread(buffer.data(), 1, buffer.size(), map)) > 0;) {

@@ -20,9 +20,11 @@ namespace vantrel {
 
 class GainMapOutput {
   public:
-    // `width` x `height` is the picture as stored, before orientation.
+    // `width` x `height` is the picture as stored, before orientation; `memoryBudget` (bytes)
+    // is what the map may keep in memory.
     GainMapOutput(const GainMapParams& params, std::uint32_t width, std::uint32_t height,
-                  Orientation orientation, int memoryBudgetMb, const std::string& scratchFolder);
+                  Orientation orientation, std::uint64_t memoryBudget,
+                  const std::string& scratchFolder);
 
     // Feed it every row of the picture, as stored.
     GainMapBuilder& builder() { return builder_; }

@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <condition_variable>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <exception>
 #include <functional>
-#include <mutex>
+#include <optional>
+#include <span>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -49,9 +47,12 @@ class ByteReader {
             if (end_ == 0) {
                 return -1;
             }
+            delivered_ += end_;
         }
         return buffer_[pos_++];
     }
+    // Bytes handed out so far.
+    std::size_t consumed() const { return delivered_ - (end_ - pos_); }
     int need() {
         const int c = get();
         if (c < 0) {
@@ -65,12 +66,53 @@ class ByteReader {
     std::array<std::uint8_t, 1 << 16> buffer_{};
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
+    std::size_t delivered_ = 0;
 };
 
-// Entropy-coded data: removes the stuffed zero after 0xFF and stops at a marker.
+// Bytes held in memory in two pieces, read in order: a short carry from the chunk before, then
+// the chunk itself.
+class SpanBytes {
+  public:
+    void reset(std::span<const std::uint8_t> first, std::span<const std::uint8_t> second) {
+        first_ = first;
+        second_ = second;
+        pos_ = 0;
+    }
+    int need() {
+        if (pos_ < first_.size()) {
+            return first_[pos_++];
+        }
+        const std::size_t at = pos_ - first_.size();
+        if (at >= second_.size()) {
+            badStream();
+        }
+        ++pos_;
+        return second_[at];
+    }
+    std::size_t remaining() const { return first_.size() + second_.size() - pos_; }
+    // The bytes not read yet, appended to `to`.
+    void keepRest(std::vector<std::uint8_t>& to) const {
+        if (pos_ < first_.size()) {
+            to.insert(to.end(), first_.begin() + static_cast<std::ptrdiff_t>(pos_), first_.end());
+            to.insert(to.end(), second_.begin(), second_.end());
+        } else {
+            to.insert(to.end(), second_.begin() + static_cast<std::ptrdiff_t>(pos_ - first_.size()),
+                      second_.end());
+        }
+    }
+
+  private:
+    std::span<const std::uint8_t> first_;
+    std::span<const std::uint8_t> second_;
+    std::size_t pos_ = 0;
+};
+
+// Entropy-coded data: removes the stuffed zero after 0xFF and stops at a marker. It reads at
+// most 8 bytes ahead of the bits it hands out.
+template <typename Bytes>
 class BitReader {
   public:
-    explicit BitReader(ByteReader& r) : in_(r) {}
+    explicit BitReader(Bytes& r) : in_(&r) {}
     std::uint32_t peek16() {
         fill();
         return static_cast<std::uint32_t>(acc_ >> (count_ - 16)) & 0xFFFFU;
@@ -91,9 +133,9 @@ class BitReader {
         while (count_ <= 48) {
             int byte = 0xFF;  // past a marker, feed ones (a padding pattern)
             if (marker_ < 0) {
-                byte = in_.need();
+                byte = in_->need();
                 if (byte == 0xFF) {
-                    const int next = in_.need();
+                    const int next = in_->need();
                     if (next != 0) {
                         marker_ = next;
                         byte = 0xFF;
@@ -104,7 +146,7 @@ class BitReader {
             count_ += 8;
         }
     }
-    ByteReader& in_;
+    Bytes* in_;
     std::uint64_t acc_ = 0;
     unsigned count_ = 0;
     int marker_ = -1;
@@ -266,17 +308,30 @@ Layout readHeaders(ByteReader& in) {
     }
 }
 
-// Walks every block of the scan, calling onSymbol(table, symbol, extraBits, extraCount).
-template <typename F>
-void walkScan(const Layout& layout, BitReader& bits, F&& onSymbol) {
+long mcuCount(const Layout& layout) {
     int hmax = 1;
     int vmax = 1;
     for (const Component& c : layout.components) {
         hmax = std::max(hmax, c.h);
         vmax = std::max(vmax, c.v);
     }
-    const long mcus = static_cast<long>((layout.width + 8 * hmax - 1) / (8 * hmax)) *
-                      ((layout.height + 8 * vmax - 1) / (8 * vmax));
+    return static_cast<long>((layout.width + 8 * hmax - 1) / (8 * hmax)) *
+           ((layout.height + 8 * vmax - 1) / (8 * vmax));
+}
+
+// The most bytes one MCU's entropy data can take, stuffing included, with the bit reader's
+// look-ahead: 64 codes of at most 16 + 16 bits per block, every byte doubled.
+std::size_t mcuBound(const Layout& layout) {
+    std::size_t blocks = 0;
+    for (const Component& c : layout.components) {
+        blocks += static_cast<std::size_t>(c.h * c.v);
+    }
+    return blocks * 64 * 4 * 2 + 16;
+}
+
+// Walks the blocks of one MCU, calling onSymbol(table, symbol, extraBits, extraCount).
+template <typename Bits, typename F>
+void walkMcu(const Layout& layout, Bits& bits, F&& onSymbol) {
     auto decode = [&](const HuffmanTable& t) {
         const std::uint16_t entry = t.lookup[bits.peek16()];
         const unsigned length = entry >> 8;
@@ -286,32 +341,39 @@ void walkScan(const Layout& layout, BitReader& bits, F&& onSymbol) {
         bits.skip(length);
         return static_cast<std::uint8_t>(entry & 0xFF);
     };
-    for (long m = 0; m < mcus; ++m) {
-        for (std::size_t ci = 0; ci < layout.components.size(); ++ci) {
-            const Component& c = layout.components[ci];
-            const HuffmanTable& dc = layout.dc[static_cast<std::size_t>(c.dcTable)];
-            const HuffmanTable& ac = layout.ac[static_cast<std::size_t>(c.acTable)];
-            for (int b = 0; b < c.h * c.v; ++b) {
-                const std::uint8_t s = decode(dc);
-                if (s > 15) {
-                    badStream();
-                }
-                onSymbol(0, c.dcTable, s, bits.take(s), s);
-                for (int k = 1; k < 64;) {
-                    const std::uint8_t rs = decode(ac);
-                    const unsigned size = rs & 15U;
-                    onSymbol(1, c.acTable, rs, bits.take(size), size);
-                    if (size == 0) {
-                        if (rs != 0xF0) {
-                            break;  // end of block
-                        }
-                        k += 16;
-                    } else {
-                        k += (rs >> 4) + 1;
+    for (std::size_t ci = 0; ci < layout.components.size(); ++ci) {
+        const Component& c = layout.components[ci];
+        const HuffmanTable& dc = layout.dc[static_cast<std::size_t>(c.dcTable)];
+        const HuffmanTable& ac = layout.ac[static_cast<std::size_t>(c.acTable)];
+        for (int b = 0; b < c.h * c.v; ++b) {
+            const std::uint8_t s = decode(dc);
+            if (s > 15) {
+                badStream();
+            }
+            onSymbol(0, c.dcTable, s, bits.take(s), s);
+            for (int k = 1; k < 64;) {
+                const std::uint8_t rs = decode(ac);
+                const unsigned size = rs & 15U;
+                onSymbol(1, c.acTable, rs, bits.take(size), size);
+                if (size == 0) {
+                    if (rs != 0xF0) {
+                        break;  // end of block
                     }
+                    k += 16;
+                } else {
+                    k += (rs >> 4) + 1;
                 }
             }
         }
+    }
+}
+
+// Walks every block of the scan.
+template <typename Bits, typename F>
+void walkScan(const Layout& layout, Bits& bits, F&& onSymbol) {
+    const long mcus = mcuCount(layout);
+    for (long m = 0; m < mcus; ++m) {
+        walkMcu(layout, bits, onSymbol);
     }
 }
 
@@ -344,9 +406,8 @@ void writeTables(const Layout& layout, const std::array<HuffmanTable, 4>& dc,
     }
 }
 
-SymbolCounts countSymbols(ByteReader& bytes) {
-    SymbolCounts counts;
-    const Layout layout = readHeaders(bytes);
+// The tables each component of the scan uses, which must all be there.
+void markUsed(const Layout& layout, SymbolCounts& counts) {
     for (const Component& c : layout.components) {
         if (!layout.dc[static_cast<std::size_t>(c.dcTable)].present ||
             !layout.ac[static_cast<std::size_t>(c.acTable)].present) {
@@ -355,104 +416,120 @@ SymbolCounts countSymbols(ByteReader& bytes) {
         counts.dcUsed[static_cast<std::size_t>(c.dcTable)] = true;
         counts.acUsed[static_cast<std::size_t>(c.acTable)] = true;
     }
-    BitReader bits(bytes);
-    walkScan(layout, bits, [&](int cls, int table, std::uint8_t symbol, std::uint32_t, unsigned) {
+}
+
+auto counting(SymbolCounts& counts) {
+    return [&counts](int cls, int table, std::uint8_t symbol, std::uint32_t, unsigned) {
         auto& tables = cls == 0 ? counts.dc : counts.ac;
         ++tables[static_cast<std::size_t>(table)][symbol];
-    });
+    };
+}
+
+SymbolCounts countSymbols(ByteReader& bytes) {
+    SymbolCounts counts;
+    const Layout layout = readHeaders(bytes);
+    markUsed(layout, counts);
+    BitReader bits(bytes);
+    walkScan(layout, bits, counting(counts));
     return counts;
 }
 
 }  // namespace
 
-struct SymbolCounter::Shared {
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::deque<std::vector<std::uint8_t>> chunks;
-    bool closed = false;
-    bool stopped = false;  // counting has ended; what comes later (the EOI) is dropped
-};
+// Thrown by the header source when the headers go on beyond the bytes pushed so far.
+struct NeedMore {};
 
-SymbolCounter::SymbolCounter() : shared_(std::make_unique<Shared>()) {
-    try {
-        worker_ = std::thread([this] { count(); });
-        threaded_ = true;
-    } catch (const std::system_error&) {
-        // No room for a thread's stack, or no thread allowed: finish() counts from the file.
-    }
-}
+struct SymbolCounter::State {
+    std::vector<std::uint8_t> head;  // until the scan starts
+    std::optional<Layout> layout;
+    std::size_t bound = 0;
+    long mcus = 0;
+    long done = 0;
+    std::vector<std::uint8_t> carry;  // what the last chunk left unread, under one MCU's bound
+    SpanBytes bytes;
+    BitReader<SpanBytes> bits{bytes};
+    bool stopped = false;  // counted, or failed; what comes later (the EOI) is dropped
 
-void SymbolCounter::count() {
-    Shared& sh = *shared_;
-    try {
-        std::vector<std::uint8_t> chunk;
-        std::size_t used = 0;
-        ByteReader bytes([&](std::uint8_t* to, std::size_t size) -> std::size_t {
-            if (used == chunk.size()) {
-                std::unique_lock lock(sh.mutex);
-                sh.changed.wait(lock, [&] { return sh.closed || !sh.chunks.empty(); });
-                if (sh.chunks.empty()) {
-                    return 0;
-                }
-                chunk = std::move(sh.chunks.front());
-                sh.chunks.pop_front();
-                used = 0;
-                sh.changed.notify_all();
+    // Parses the headers once they are all there; the rest of `head` then starts the scan.
+    void readHead() {
+        std::size_t given = 0;
+        ByteReader reader([&](std::uint8_t* to, std::size_t size) -> std::size_t {
+            if (given == head.size()) {
+                throw NeedMore{};
             }
-            const std::size_t n = std::min(size, chunk.size() - used);
-            std::memcpy(to, chunk.data() + used, n);
-            used += n;
+            const std::size_t n = std::min(size, head.size() - given);
+            std::memcpy(to, head.data() + given, n);
+            given += n;
             return n;
         });
-        counts_ = countSymbols(bytes);
-    } catch (...) {
-        failure_ = std::current_exception();
+        try {
+            layout = readHeaders(reader);
+        } catch (const NeedMore&) {
+            return;
+        }
+        bound = mcuBound(*layout);
+        mcus = mcuCount(*layout);
+        carry.assign(head.begin() + static_cast<std::ptrdiff_t>(reader.consumed()), head.end());
+        head = {};
     }
-    const std::lock_guard lock(sh.mutex);
-    sh.stopped = true;
-    sh.chunks.clear();
-    sh.changed.notify_all();
-}
 
-SymbolCounter::~SymbolCounter() {
-    close();
-}
+    // Walks whole MCUs while the bytes there surely hold them, or all that are left at the end.
+    void walk(std::span<const std::uint8_t> chunk, bool last, SymbolCounts& counts) {
+        bytes.reset(carry, chunk);
+        auto count = counting(counts);
+        while (done < mcus && (last || bytes.remaining() >= bound)) {
+            walkMcu(*layout, bits, count);
+            ++done;
+        }
+        std::vector<std::uint8_t> rest;
+        if (done < mcus) {
+            bytes.keepRest(rest);
+        } else {
+            stopped = true;
+        }
+        carry.swap(rest);
+    }
+};
 
-void SymbolCounter::close() noexcept {
-    if (!worker_.joinable()) {
-        return;
-    }
-    {
-        const std::lock_guard lock(shared_->mutex);
-        shared_->closed = true;
-    }
-    shared_->changed.notify_all();
-    worker_.join();
-}
+SymbolCounter::SymbolCounter() : state_(std::make_unique<State>()) {}
+
+SymbolCounter::~SymbolCounter() = default;
 
 void SymbolCounter::push(std::span<const std::uint8_t> bytes) {
-    if (bytes.empty() || !threaded_) {
+    State& st = *state_;
+    if (st.stopped || bytes.empty()) {
         return;
     }
-    // A few chunks in flight let the encoder run ahead without holding the picture.
-    constexpr std::size_t kMaxChunks = 2;
-    std::unique_lock lock(shared_->mutex);
-    shared_->changed.wait(lock,
-                          [&] { return shared_->stopped || shared_->chunks.size() < kMaxChunks; });
-    if (shared_->stopped) {
-        return;
+    try {
+        if (!st.layout) {
+            st.head.insert(st.head.end(), bytes.begin(), bytes.end());
+            st.readHead();
+            if (st.layout) {
+                markUsed(*st.layout, counts_);
+                st.walk({}, false, counts_);
+            }
+            return;
+        }
+        st.walk(bytes, false, counts_);
+    } catch (...) {
+        failure_ = std::current_exception();
+        st.stopped = true;
     }
-    shared_->chunks.emplace_back(bytes.begin(), bytes.end());
-    shared_->changed.notify_all();
 }
 
-SymbolCounts SymbolCounter::finish(std::FILE* written) {
-    if (!threaded_) {
-        std::rewind(written);
-        ByteReader bytes(written);
-        return countSymbols(bytes);
+SymbolCounts SymbolCounter::finish() {
+    State& st = *state_;
+    if (!st.stopped) {
+        try {
+            if (!st.layout) {
+                badStream();
+            }
+            st.walk({}, true, counts_);
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+        st.stopped = true;
     }
-    close();
     if (failure_) {
         std::rethrow_exception(failure_);
     }

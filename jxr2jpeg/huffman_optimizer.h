@@ -11,7 +11,6 @@
 #include <exception>
 #include <memory>
 #include <span>
-#include <thread>
 
 namespace vantrel {
 
@@ -22,9 +21,10 @@ struct SymbolCounts {
     std::array<bool, 4> acUsed{};
 };
 
-// Counts the symbols of a JPEG whose bytes are pushed in order, on a thread of its own, so the
-// count is ready when the encoder ends and only the rewrite remains. Holds a few chunks at most.
-// Where no thread can be started, it counts from the written file at the end instead.
+// Counts the symbols of a JPEG whose bytes are pushed in order, as they are written, so the
+// count is ready when the encoder ends and only the rewrite remains. It works in the caller's
+// thread on the pushed bytes themselves, keeping only the headers and, between chunks, the
+// few bytes of an MCU that a chunk did not finish.
 class SymbolCounter {
   public:
     SymbolCounter();
@@ -32,21 +32,16 @@ class SymbolCounter {
     SymbolCounter(const SymbolCounter&) = delete;
     SymbolCounter& operator=(const SymbolCounter&) = delete;
 
-    // Waits while the counter is behind by a few chunks; never throws a counting error.
+    // Never throws a counting error; the first one is kept for finish().
     void push(std::span<const std::uint8_t> bytes);
-    // After the last push; `written` is the file that the pushed bytes went to, flushed.
-    // Throws as optimizeHuffman() does for a stream it cannot read.
-    SymbolCounts finish(std::FILE* written);
+    // After the last push. Throws as optimizeHuffman() does for a stream it cannot read.
+    SymbolCounts finish();
 
   private:
-    void count();
-    void close() noexcept;
-    struct Shared;
-    std::unique_ptr<Shared> shared_;
+    struct State;
+    std::unique_ptr<State> state_;
     SymbolCounts counts_;
     std::exception_ptr failure_;
-    bool threaded_ = false;
-    std::thread worker_;
 };
 
 // Reads a single-scan baseline JPEG from `in` (rewound twice) and writes the same image to

@@ -91,8 +91,8 @@ bool guardedFinish(j_compress_ptr c) {
 }
 
 // 4:2:0 below quality 90, 4:4:4 from 90.
-int lumaSampling(int quality) {
-    return quality < 90 ? 2 : 1;
+int lumaSampling(const JpegSettings& s) {
+    return s.quality < 90 || s.halfChroma ? 2 : 1;
 }
 
 bool guardedSetup(j_compress_ptr c, const JpegSettings& s) {
@@ -121,7 +121,7 @@ bool guardedSetup(j_compress_ptr c, const JpegSettings& s) {
     }
     jpeg_set_defaults(c);
     jpeg_set_quality(c, std::clamp(s.quality, 1, 100), TRUE);
-    const int sampling = lumaSampling(s.quality);
+    const int sampling = lumaSampling(s);
     c->comp_info[0].h_samp_factor = sampling;
     c->comp_info[0].v_samp_factor = sampling;
     c->optimize_coding = s.optimizeCoding ? TRUE : FALSE;
@@ -216,7 +216,7 @@ std::uint64_t coefficientBytes(const JpegSettings& s) {
     const std::uint64_t blocks =
         ((std::uint64_t{s.width} + 15) / 16) * ((std::uint64_t{s.height} + 15) / 16);
     // Per 16x16 area: four luma blocks, plus four or one per chroma component; 128 bytes each.
-    const std::uint64_t perArea = lumaSampling(s.quality) == 1 ? 12 : 6;
+    const std::uint64_t perArea = lumaSampling(s) == 1 ? 12 : 6;
     return blocks * perArea * 128;
 }
 

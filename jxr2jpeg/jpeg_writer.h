@@ -16,7 +16,8 @@ enum class RowLayout { Rgb, Bgr, Rgbx, Bgrx };
 struct JpegSettings {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    int quality = 90;  // 1..100; 4:2:0 chroma below 90, 4:4:4 from 90
+    int quality = 90;         // 1..100; 4:2:0 chroma below 90, 4:4:4 from 90
+    bool halfChroma = false;  // 4:2:0 whatever the quality
     RowLayout layout = RowLayout::Rgb;
     float dpiX = 96.0F;
     float dpiY = 96.0F;

@@ -29,9 +29,10 @@ const std::vector<float>& halfTable() {
     return table;
 }
 
-// One sample of a kind known at compile time, so the pixel loop holds no switch.
+// One sample of a kind known at compile time, so the pixel loop holds no switch; `half` is
+// halfTable(), fetched once per row.
 template <SampleKind K>
-float sampleAt(const std::uint8_t* p, std::size_t index) {
+float sampleAt(const std::uint8_t* p, std::size_t index, [[maybe_unused]] const float* half) {
     if constexpr (K == SampleKind::U8) {
         return static_cast<float>(p[index]) * (1.0F / 255.0F);
     } else if constexpr (K == SampleKind::U16) {
@@ -41,7 +42,7 @@ float sampleAt(const std::uint8_t* p, std::size_t index) {
     } else if constexpr (K == SampleKind::Fixed32) {
         return static_cast<float>(load<std::int32_t>(p + 4 * index)) * (1.0F / 16777216.0F);
     } else if constexpr (K == SampleKind::Half) {
-        return halfTable()[load<std::uint16_t>(p + 2 * index)];
+        return half[load<std::uint16_t>(p + 2 * index)];
     } else {
         return load<float>(p + 4 * index);
     }
@@ -129,6 +130,7 @@ void decodeSamples(const PixelFormat& f, const std::uint8_t* src, std::uint32_t 
                    float* rgba) {
     const std::size_t step = f.channels;
     const bool linear = f.linear();
+    const float* half = K == SampleKind::Half ? halfTable().data() : nullptr;
     for (std::uint32_t x = 0; x < width; ++x, rgba += 4) {
         const std::size_t base = x * step;
         float r = 0;
@@ -137,29 +139,29 @@ void decodeSamples(const PixelFormat& f, const std::uint8_t* src, std::uint32_t 
         float a = 1.0F;
         switch (f.model) {
             case ColorModel::Gray:
-                r = g = b = sampleAt<K>(src, base);
+                r = g = b = sampleAt<K>(src, base, half);
                 break;
             case ColorModel::Rgb:
-                r = sampleAt<K>(src, base);
-                g = sampleAt<K>(src, base + 1);
-                b = sampleAt<K>(src, base + 2);
+                r = sampleAt<K>(src, base, half);
+                g = sampleAt<K>(src, base + 1, half);
+                b = sampleAt<K>(src, base + 2, half);
                 break;
             case ColorModel::Bgr:
-                b = sampleAt<K>(src, base);
-                g = sampleAt<K>(src, base + 1);
-                r = sampleAt<K>(src, base + 2);
+                b = sampleAt<K>(src, base, half);
+                g = sampleAt<K>(src, base + 1, half);
+                r = sampleAt<K>(src, base + 2, half);
                 break;
             case ColorModel::Cmyk: {
                 // No profile describes the inks, so use the plain complement in coded space.
-                const float k = 1.0F - sampleAt<K>(src, base + 3);
-                r = (1.0F - sampleAt<K>(src, base)) * k;
-                g = (1.0F - sampleAt<K>(src, base + 1)) * k;
-                b = (1.0F - sampleAt<K>(src, base + 2)) * k;
+                const float k = 1.0F - sampleAt<K>(src, base + 3, half);
+                r = (1.0F - sampleAt<K>(src, base, half)) * k;
+                g = (1.0F - sampleAt<K>(src, base + 1, half)) * k;
+                b = (1.0F - sampleAt<K>(src, base + 2, half)) * k;
                 break;
             }
         }
         if (f.alpha) {
-            a = std::clamp(finite(sampleAt<K>(src, base + step - 1)), 0.0F, 1.0F);
+            a = std::clamp(finite(sampleAt<K>(src, base + step - 1, half)), 0.0F, 1.0F);
         }
         if (linear) {
             r = finite(r);

@@ -21,11 +21,11 @@ PixelFormat effectiveFormat(PixelFormat format, std::span<const std::uint8_t> ic
 class RowConverter {
   public:
     RowConverter(const PixelFormat& format, const RowDecodeOptions& decode, const HdrLevels& hdr,
-                 std::uint32_t width, GainMapBuilder* gainMap)
+                 const ToneMapper& curve, std::uint32_t width, GainMapBuilder* gainMap)
         : format_(format),
           decode_(decode),
           whiteScale_(hdr.whiteScale),
-          toneMapper_(hdr.peak),
+          toneMapper_(curve),
           gainMap_(gainMap),
           rgba_(4 * static_cast<std::size_t>(width)) {}
 

@@ -1,10 +1,12 @@
 // Recognises HDR desktop and game captures made on Windows by the level at which the system
 // composed SDR content: Windows puts SDR white at its "SDR content brightness" (80 to 480 nits,
 // scRGB 1.0 to 6.0) and stores no trace of that setting in the file, so the only witness is
-// the picture itself. SDR content there is pure neutral where it is white or grey, with white
-// at exactly one level (a plateau of window backgrounds, text, UI) and the greys at that level
-// times the sRGB curve of whole 8-bit codes. Both must show before a picture counts as such a
-// capture: a synthetic or rendered HDR picture with one large flat area does not.
+// the picture itself. SDR content there is neutral where it is white or grey, at that level
+// times the sRGB curve of whole 8-bit codes: a white plateau of window backgrounds, or the
+// greys of a dark desktop, its text and their antialiased edges. The level is taken where
+// either shows: a white plateau with greys on its steps below, or many grey levels that all
+// sit on the steps of one white and nothing else does. Lossy coding moves values a little, so
+// "neutral" and "on a step" allow a few tenths of a percent.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +29,8 @@ class SdrWhiteDetector {
     float level() const;
 
   private:
-    // Neutral pixels counted per half-float value (a bin per value up to the highest level).
+    // Near-neutral pixels counted per half-float value of their mean (a bin per value up to
+    // the highest level).
     std::vector<std::uint32_t> bins_;
     std::uint64_t total_ = 0;
 };

@@ -6,6 +6,7 @@
 #include "band_pipeline.h"
 #include "codestream_header.h"
 #include "container.h"
+#include "decoded_store.h"
 #include "error.h"
 #include "hdr_pass.h"
 #include "input_file.h"
@@ -15,7 +16,6 @@
 #include "row_converter.h"
 #include "safe_output.h"
 #include "sandbox.h"
-#include "scratch_file.h"
 
 namespace vantrel {
 namespace {
@@ -104,7 +104,10 @@ void makeThumbnail(const std::string& input, const std::string& output, int size
     const std::uint32_t width = decoder.outputWidth();
     const std::uint32_t height = decoder.outputHeight();
     const PixelFormat format = effectiveFormat(info.format, container.icc);
-    const RowDecodeOptions decode{info.blackWhiteInverted, options.pqWhiteNits};
+    // PQ without a white of its own is decoded as scRGB (1.0 = 80 nits) and its white found.
+    const bool pq = format.kind == SampleKind::Rgb101010;
+    const RowDecodeOptions decode{info.blackWhiteInverted,
+                                  options.pqWhiteNits > 0.0F ? options.pqWhiteNits : 80.0F};
 
     const std::uint32_t longer = std::max(width, height);
     const auto side = static_cast<std::uint32_t>(std::min<std::int64_t>(size, longer));
@@ -114,35 +117,35 @@ void makeThumbnail(const std::string& input, const std::string& output, int size
         1, static_cast<std::uint32_t>(std::uint64_t{height} * side / longer));
     BoxShrink shrink(width, height, toWidth, toHeight);
 
-    std::optional<ScratchFile> scratch;
-    std::optional<HdrBands> hdrBands;
+    // A thumbnail's decode is small: HDR rows are kept from the measuring decode.
+    std::optional<DecodedStore> store;
     HdrLevels hdr;
     if (format.linear()) {
-        scratch.emplace(folder);
-        hdrBands.emplace(decoder, format, decode, options.sdrWhiteNits, scratch->file());
-        hdr = hdrBands->levels();
+        store.emplace(decoder.bandStride(), height);
+        const HdrMeasure measured(decoder, format, decode,
+                                  pq ? options.pqWhiteNits : options.sdrWhiteNits, &*store);
+        hdr = measured.levels();
         if (options.hdrPeak > 0.0F) {
             hdr.peak = options.hdrPeak;
         }
     }
-    RowConverter converter(format, decode, hdr, width, nullptr);
+    const ToneMapper curve(hdr.peak, hdr.sdrContent);
+    RowConverter converter(format, decode, hdr, curve, width, nullptr);
     std::vector<std::uint8_t> rgb(3 * static_cast<std::size_t>(width));
-    std::optional<BandPipeline> pipeline;
-    if (!hdrBands) {
-        pipeline.emplace(decoder);
-    }
-    for (;;) {
-        const BandPipeline::Band band = hdrBands ? hdrBands->next() : pipeline->next();
-        if (band.data == nullptr) {
-            break;
+    if (store) {
+        for (std::uint32_t y = 0; y < height; ++y) {
+            converter.convert(store->row(y), width, y, rgb.data());
+            shrink.addRow(y, rgb.data());
         }
-        const std::size_t stride = hdrBands ? decoder.bandStride() : pipeline->stride();
-        for (std::uint32_t i = 0; i < band.rows; ++i) {
-            converter.convert(band.data + i * stride, width, band.y + i, rgb.data());
-            shrink.addRow(band.y + i, rgb.data());
-        }
-        if (pipeline) {
-            pipeline->done();
+    } else {
+        BandPipeline pipeline(decoder);
+        for (BandPipeline::Band band = pipeline.next(); band.data != nullptr;
+             band = pipeline.next()) {
+            for (std::uint32_t i = 0; i < band.rows; ++i) {
+                converter.convert(band.data + i * pipeline.stride(), width, band.y + i, rgb.data());
+                shrink.addRow(band.y + i, rgb.data());
+            }
+            pipeline.done();
         }
     }
     const OrientedSize turned = orientedSize(info.orientation, toWidth, toHeight);

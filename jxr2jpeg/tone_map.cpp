@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "color.h"
@@ -69,18 +70,32 @@ void fitGamut(float& r, float& g, float& b) {
 }  // namespace
 
 void PeakEstimator::addRow(const float* rgba, std::uint32_t width) {
+    current_.resize(width);
+    const bool above = previous_.size() == width;
     for (std::uint32_t x = 0; x < width; ++x, rgba += 4) {
         const float y = toneNorm(rgba[0], rgba[1], rgba[2]);
         max_ = std::max(max_, y);
+        current_[x] = y;
+        if (x > 0) {
+            pairMax_ = std::max(pairMax_, std::min(y, current_[x - 1]));
+        }
+        if (above) {
+            pairMax_ = std::max(pairMax_, std::min(y, previous_[x]));
+        }
+        // A bin per 32nd of each octave, from the float's exponent and top mantissa bits.
         std::size_t bin = 0;
         if (y > 0.0F) {
-            const float pos = (std::log2(y) - static_cast<float>(kMinStop)) * kBinsPerStop;
-            bin = static_cast<std::size_t>(
-                std::clamp(pos, 0.0F, static_cast<float>(bins_.size() - 1)));
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &y, sizeof bits);
+            const int pos = (static_cast<int>(bits >> 23) - 127 - kMinStop) * kBinsPerStop +
+                            static_cast<int>((bits >> 18) & 31U);
+            bin = static_cast<std::size_t>(std::clamp(pos, 0, static_cast<int>(kBins) - 1));
         }
         ++bins_[bin];
+        binMax_[bin] = std::max(binMax_[bin], y);
     }
     total_ += width;
+    previous_.swap(current_);
 }
 
 float PeakEstimator::percentile(double fraction) const {
@@ -93,35 +108,97 @@ float PeakEstimator::percentile(double fraction) const {
     for (std::size_t i = 0; i < bins_.size(); ++i) {
         seen += bins_[i];
         if (seen >= target) {
-            // Upper edge of the bin, so a flat area at exactly 1.0 does not read as brighter.
-            const float stop = static_cast<float>(kMinStop) +
-                               static_cast<float>(i + 1) / static_cast<float>(kBinsPerStop);
-            return std::min(std::exp2(stop), max_);
+            return binMax_[i];
         }
     }
     return max_;
 }
 
-ToneMapper::ToneMapper(float peak) : peak_(peak), active_(peak > 1.0F) {
-    if (active_) {
-        // Higher peaks need more room above the knee to keep distinct highlight tones; the
-        // knee never drops below 0.5 so mid-tones stay where they were.
-        knee_ = std::clamp(0.8F - 0.1F * std::log2(peak), 0.5F, 0.8F);
-        // knee + a ln(1 + (v - knee) / a) has slope 1 at the knee and grows with a; find the
-        // a that takes the peak to 1.
-        double lo = 1e-6;
-        double hi = 1e3;
-        for (int i = 0; i < 60; ++i) {
-            const double a = 0.5 * (lo + hi);
-            (knee_ + a * std::log1p((peak - knee_) / a) > 1.0 ? hi : lo) = a;
-        }
-        scale_ = static_cast<float>(lo);
+namespace {
+
+// The a for which y0 + a ln(1 + slope (x - x0) / a) reaches `target` at x: the result grows
+// with a, from y0 towards y0 + slope (x - x0), which must lie above `target`.
+double solveScale(double x0, double y0, double slope, double x, double target) {
+    double lo = 1e-6;
+    double hi = 1e3;
+    for (int i = 0; i < 60; ++i) {
+        const double a = 0.5 * (lo + hi);
+        (y0 + a * std::log1p(slope * (x - x0) / a) > target ? hi : lo) = a;
     }
+    return lo;
+}
+
+// SDR white of a desktop shown at least at code 251, so it stays above 250 through the
+// dither and the JPEG; light greys keep their distance below it from this knee.
+constexpr float kKeptWhite = 0.9647F;
+constexpr float kKeptWhiteKnee = 0.8F;
+
+}  // namespace
+
+ToneMapper::ToneMapper(float peak, bool keepSdrWhite) : peak_(peak), active_(peak > 1.0F) {
+    if (!active_) {
+        return;
+    }
+    // Higher peaks need more room above the knee to keep distinct highlight tones; the
+    // knee never drops below 0.5 so mid-tones stay where they were.
+    knee_ = std::clamp(0.8F - 0.1F * std::log2(peak), 0.5F, 0.8F);
+    scale_ = static_cast<float>(solveScale(knee_, knee_, 1.0, peak, 1.0));
+    if (keepSdrWhite && curve(1.0F) < kKeptWhite) {
+        keepWhite();
+    }
+    fillTable();
+}
+
+void ToneMapper::keepWhite() {
+    const double peak = peak_;
+    const double scale = solveScale(kKeptWhiteKnee, kKeptWhiteKnee, 1.0, 1.0, kKeptWhite);
+    const double slope = 1.0 / (1.0 + (1.0 - kKeptWhiteKnee) / scale);
+    if (slope * (peak - 1.0) <= 1.0 - kKeptWhite) {
+        return;  // too little above white to be worth it
+    }
+    knee_ = kKeptWhiteKnee;
+    scale_ = static_cast<float>(scale);
+    twoParts_ = true;
+    white_ = kKeptWhite;
+    slope_ = static_cast<float>(slope);
+    upperScale_ = static_cast<float>(solveScale(1.0, kKeptWhite, slope, peak, 1.0));
+}
+
+void ToneMapper::fillTable() {
+    auto key = [](float v) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        return bits >> kFractionBits;
+    };
+    firstKey_ = key(knee_);
+    const std::uint32_t lastKey = key(peak_) + 1;
+    table_.resize(lastKey - firstKey_ + 1);
+    for (std::uint32_t k = firstKey_; k <= lastKey; ++k) {
+        const std::uint32_t bits = k << kFractionBits;
+        float v = 0;
+        std::memcpy(&v, &bits, sizeof v);
+        table_[k - firstKey_] = curve(v) / v;
+    }
+}
+
+float ToneMapper::scaleOf(float v) const {
+    if (v >= peak_) {
+        return 1.0F / v;
+    }
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    const std::size_t i = (bits >> kFractionBits) - firstKey_;
+    const float frac = static_cast<float>(bits & ((1U << kFractionBits) - 1U)) *
+                       (1.0F / static_cast<float>(1U << kFractionBits));
+    return table_[i] + (table_[i + 1] - table_[i]) * frac;
 }
 
 float ToneMapper::curve(float v) const {
     if (!active_ || v <= knee_) {
         return v;
+    }
+    if (twoParts_ && v > 1.0F) {
+        return std::min(white_ + upperScale_ * std::log1p(slope_ * (v - 1.0F) / upperScale_), 1.0F);
     }
     return std::min(knee_ + scale_ * std::log1p((v - knee_) / scale_), 1.0F);
 }
@@ -133,22 +210,12 @@ void ToneMapper::mapRow(const float* rgba, std::uint32_t width, std::uint32_t y,
         float r = rgba[0];
         float g = rgba[1];
         float b = rgba[2];
-        if (std::min({r, g, b}) < 0.0F) {  // outside sRGB: desaturate first
-            const float lum = luminance(r, g, b);
-            if (lum <= 0.0F) {
-                r = g = b = 0.0F;
-            } else {
-                const float t = lum / (lum - std::min({r, g, b}));
-                r = lum + t * (r - lum);
-                g = lum + t * (g - lum);
-                b = lum + t * (b - lum);
-            }
-        }
+        liftNegatives(r, g, b);  // outside sRGB: desaturate first
         float dither = 0.0F;
         if (active_) {
             const float norm = toneNorm(r, g, b);
             if (norm > knee_) {
-                const float s = curve(norm) / norm;
+                const float s = scaleOf(norm);
                 r *= s;
                 g *= s;
                 b *= s;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace vantrel {
 
@@ -13,22 +14,32 @@ inline float toneNorm(float r, float g, float b) {
     return std::max({r, g, b});
 }
 
-// Histogram of toneNorm() on a log scale, fed with composited linear rows.
+// Histogram of toneNorm() on a log scale, fed with composited linear rows in order.
 class PeakEstimator {
   public:
     void addRow(const float* rgba, std::uint32_t width);
-    // The level below which `fraction` of the pixels lie (1.0 when nothing was added), never
-    // above the largest level seen, so a picture whose brightest pixel is exactly 1.0 reads 1.0.
+    // The level below which `fraction` of the pixels lie (1.0 when nothing was added): the
+    // brightest level seen in the histogram's bin that reaches it, so a flat area reads as its
+    // own level whatever lies above it.
     float percentile(double fraction) const;
     float maximum() const { return max_; }
+    // The brightest level that two neighbouring pixels (across or down) both reach: a hot or
+    // stuck pixel stands alone and does not count, while a highlight as thin as one pixel
+    // still has a neighbour along its length.
+    float pairMaximum() const { return pairMax_; }
 
   private:
-    static constexpr int kBinsPerStop = 32;
+    static constexpr int kBinsPerStop = 32;  // the float's top five mantissa bits
     static constexpr int kMinStop = -20;
     static constexpr int kMaxStop = 16;
-    std::array<std::uint64_t, (kMaxStop - kMinStop) * kBinsPerStop + 1> bins_{};
+    static constexpr std::size_t kBins = (kMaxStop - kMinStop) * kBinsPerStop + 1;
+    std::array<std::uint64_t, kBins> bins_{};
+    std::array<float, kBins> binMax_{};
     std::uint64_t total_ = 0;
     float max_ = 0.0F;
+    float pairMax_ = 0.0F;
+    std::vector<float> previous_;  // the last row's toneNorm()
+    std::vector<float> current_;
 };
 
 // Maps linear scRGB (1.0 = SDR white) to 8-bit sRGB. With a peak at or below 1.0 nothing is
@@ -39,7 +50,10 @@ class PeakEstimator {
 // rather than clipped per channel; a small dither hides banding in the compressed highlights.
 class ToneMapper {
   public:
-    explicit ToneMapper(float peak);
+    // `keepSdrWhite`: the picture holds SDR content (a desktop) at 1.0, whose white must stay
+    // white and whose light greys must stay apart; the highlights above it are squeezed into
+    // the last few codes instead, and the gain map gives them back on HDR displays.
+    explicit ToneMapper(float peak, bool keepSdrWhite = false);
     bool active() const { return active_; }
     float knee() const { return knee_; }
     float peak() const { return peak_; }
@@ -49,10 +63,27 @@ class ToneMapper {
     void mapRow(const float* rgba, std::uint32_t width, std::uint32_t y, std::uint8_t* rgb) const;
 
   private:
+    // curve(v) / v between the knee and the peak, by the float bits of v: its exponent and top
+    // 8 mantissa bits pick an entry, the rest interpolates. Far within an 8-bit code, and no
+    // logarithm per pixel.
+    static constexpr int kFractionBits = 15;
+    float scaleOf(float v) const;
+    void fillTable();
+    void keepWhite();
+    std::vector<float> table_;
+    std::uint32_t firstKey_ = 0;
+
     float peak_;
     bool active_;
     float knee_ = 1.0F;
-    float scale_ = 1.0F;  // of the logarithm, chosen so that the peak maps to 1
+    // From the knee: knee + scale ln(1 + (v - knee) / scale), which leaves it with slope 1.
+    float scale_ = 1.0F;
+    // Where SDR white is kept: from 1.0 on, white_ + upperScale_ ln(1 + slope_ (v - 1) /
+    // upperScale_), continuing the first part with its own slope.
+    bool twoParts_ = false;
+    float white_ = 1.0F;
+    float slope_ = 1.0F;
+    float upperScale_ = 1.0F;
 };
 
 }  // namespace vantrel

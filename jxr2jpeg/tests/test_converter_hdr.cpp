@@ -118,6 +118,12 @@ double meanChannel(const DecodedJpeg& j, int x0, int x1, int channel) {
     return sum / n;
 }
 
+// The synthetic scenes here are scene-referred with SDR white at scRGB 1.0 (80 nits), and say
+// so; without it they would take the default white of pictures that have no witness of their own.
+QStringList sceneArgs(const QString& input, const QString& output) {
+    return QStringList{"--sdr-white", "80"} + guiArgs(input, output, 95);
+}
+
 }  // namespace
 
 class HdrTest : public QObject {
@@ -179,7 +185,7 @@ class HdrTest : public QObject {
     void brightColoursKeepHueAndChroma() {
         const QString in = dir_.filePath("scene.jxr");
         QVERIFY(writeJxr(in.toStdString(), halfImage(256, 64, scene)));
-        QCOMPARE(runConverter(guiArgs(in, in + ".jpg", 95)).exitCode, 0);
+        QCOMPARE(runConverter(sceneArgs(in, in + ".jpg")).exitCode, 0);
         const DecodedJpeg j = readJpeg(in + ".jpg");
         QVERIFY(j.ok);
         for (int band = 1; band <= 4; ++band) {
@@ -211,7 +217,7 @@ class HdrTest : public QObject {
     void sunKeepsGradation() {
         const QString in = dir_.filePath("sun.jxr");
         QVERIFY(writeJxr(in.toStdString(), halfImage(256, 64, sceneWithSun)));
-        QCOMPARE(runConverter(guiArgs(in, in + ".jpg", 95)).exitCode, 0);
+        QCOMPARE(runConverter(sceneArgs(in, in + ".jpg")).exitCode, 0);
         const DecodedJpeg j = readJpeg(in + ".jpg");
         QVERIFY(j.ok);
         std::set<long> levels;
@@ -232,11 +238,16 @@ class HdrTest : public QObject {
         constexpr std::uint32_t w = 1200;
         constexpr std::uint32_t h = 900;
         const QString in = dir_.filePath("lines.jxr");
+        // The ground is a little warm: a neutral one happens to sit on the sRGB steps below 2.0,
+        // and the picture would pass for a desktop capture with its white there.
         QVERIFY(writeJxr(in.toStdString(), halfImage(w, h, [](std::uint32_t x, std::uint32_t y) {
-                             const float v = y % 8 != 4 ? 0.2F : (x / 64) % 2 == 0 ? 2.0F : 4.0F;
+                             if (y % 8 != 4) {
+                                 return Rgb{0.2F, 0.2F, 0.19F};
+                             }
+                             const float v = (x / 64) % 2 == 0 ? 2.0F : 4.0F;
                              return Rgb{v, v, v};
                          })));
-        QCOMPARE(runConverter(guiArgs(in, in + ".jpg", 95)).exitCode, 0);
+        QCOMPARE(runConverter(sceneArgs(in, in + ".jpg")).exitCode, 0);
         const DecodedJpeg j = readJpeg(in + ".jpg");
         QVERIFY(j.ok);
         double sum[2] = {0, 0};
@@ -251,7 +262,9 @@ class HdrTest : public QObject {
         }
         const double two = sum[0] / count[0];
         const double four = sum[1] / count[1];
-        QVERIFY2(four - two >= 14.0, qPrintable(QString("%1 %2").arg(two).arg(four)));
+        // With the peak at 4x the curve leaves about 11 codes between them; measured blurred,
+        // both would be clipped at white.
+        QVERIFY2(four - two >= 8.0, qPrintable(QString("%1 %2").arg(two).arg(four)));
     }
 
     // A Windows capture composes SDR content at its SDR white (here 200 nits, 2.5); it is
@@ -285,6 +298,135 @@ class HdrTest : public QObject {
         }
     }
 
+    // Captures without a white area still show their SDR white: a dark desktop's greys, its
+    // text and the antialiased edges between them sit on the sRGB steps of one level (300 nits
+    // here, away from the default), stored losslessly or lossily. The background, code 32,
+    // comes out as 32.
+    void darkDesktopsFindTheirWhite_data() {
+        QTest::addColumn<int>("quantization");
+        QTest::newRow("lossless") << 1;
+        QTest::newRow("lossy") << 16;
+    }
+    void darkDesktopsFindTheirWhite() {
+        QFETCH(int, quantization);
+        const float white = 3.75F;
+        auto composed = [&](float code) { return white * srgbDecodeRef(code / 255.0F); };
+        JxrFixture fx = halfImage(256, 64, [&](std::uint32_t x, std::uint32_t y) {
+            if (x >= 224) {
+                return Rgb{15.0F, 12.0F, 9.0F};  // an HDR picture in a window
+            }
+            const std::uint32_t glyph = x % 16;
+            float code = y < 8 ? 60.0F : y >= 56 ? 90.0F : 32.0F;  // title bar, status bar
+            if (y % 16 >= 4 && y % 16 < 12 && glyph < 10) {
+                // Text in code 220 (160 in the lower half) with antialiased edges.
+                const float ink = y < 32 ? 220.0F : 160.0F;
+                const float cover = glyph == 0 || glyph == 9   ? 0.25F
+                                    : glyph == 1 || glyph == 8 ? 0.625F
+                                                               : 1.0F;
+                code = std::round(32.0F + (ink - 32.0F) * cover);
+            }
+            const float v = composed(code);
+            return Rgb{v, v, v};
+        });
+        fx.quantization = quantization;
+        const QString in = dir_.filePath(QString("dark-desktop-%1.jxr").arg(quantization));
+        QVERIFY(writeJxr(in.toStdString(), fx));
+        QCOMPARE(runConverter(guiArgs(in, in + ".jpg", 95)).exitCode, 0);
+        const DecodedJpeg j = readJpeg(in + ".jpg");
+        QVERIFY(j.ok);
+        double sum = 0;
+        int n = 0;
+        for (int y = 13; y < 19; ++y) {  // between the text rows
+            for (int x = 0; x < 200; ++x) {
+                sum += j.rgb[static_cast<std::size_t>((y * j.width + x) * 3 + 1)];
+                ++n;
+            }
+        }
+        QVERIFY2(std::abs(sum / n - 32.0) <= 3.0, qPrintable(QString::number(sum / n)));
+    }
+
+    // The same light gives the same picture whatever its pixel format: a game scene without
+    // SDR content, as half-float scRGB and as PQ, takes the one default white.
+    void sameLightSamePictureInEveryFormat() {
+        auto nits = [](std::uint32_t x, std::uint32_t) {
+            return x < 32 ? 20.0F : x < 64 ? 60.0F : x < 96 ? 150.0F : 1000.0F;
+        };
+        const QString half = dir_.filePath("game-half.jxr");
+        QVERIFY(
+            writeJxr(half.toStdString(), halfImage(128, 32, [&](std::uint32_t x, std::uint32_t y) {
+                         const float v = nits(x, y) / 80.0F;
+                         return Rgb{v, v * 0.9F, v * 0.8F};
+                     })));
+        JxrFixture pq;
+        pq.format = "32bppRGB101010";
+        pq.width = 128;
+        pq.height = 32;
+        pq.icc = pqProfileRef();
+        for (std::uint32_t y = 0; y < 32; ++y) {
+            for (std::uint32_t x = 0; x < 128; ++x) {
+                // The same colour in BT.2020 primaries.
+                const float r = nits(x, y);
+                const float g = 0.9F * r;
+                const float b = 0.8F * r;
+                const float r2 = 0.6274F * r + 0.3293F * g + 0.0433F * b;
+                const float g2 = 0.0691F * r + 0.9195F * g + 0.0114F * b;
+                const float b2 = 0.0164F * r + 0.0880F * g + 0.8956F * b;
+                auto code = [](float v) {
+                    return static_cast<std::uint32_t>(std::lround(pqEncodeRef(v) * 1023.0F));
+                };
+                const std::uint32_t word = (code(r2) << 20) | (code(g2) << 10) | code(b2);
+                for (int i = 0; i < 4; ++i) {
+                    pq.pixels.push_back(static_cast<std::uint8_t>(word >> (8 * i)));
+                }
+            }
+        }
+        const QString pqIn = dir_.filePath("game-pq.jxr");
+        QVERIFY(writeJxr(pqIn.toStdString(), pq));
+        QCOMPARE(runConverter(guiArgs(half, half + ".jpg", 95)).exitCode, 0);
+        QCOMPARE(runConverter(guiArgs(pqIn, pqIn + ".jpg", 95)).exitCode, 0);
+        const DecodedJpeg a = readJpeg(half + ".jpg");
+        const DecodedJpeg b = readJpeg(pqIn + ".jpg");
+        QVERIFY(a.ok && b.ok);
+        for (int band = 0; band < 4; ++band) {
+            const double fromHalf = meanChannel(a, band * 32 + 4, band * 32 + 28, 1);
+            const double fromPq = meanChannel(b, band * 32 + 4, band * 32 + 28, 1);
+            QVERIFY2(std::abs(fromHalf - fromPq) <= 3.0,
+                     qPrintable(QString("band %1: %2 vs %3").arg(band).arg(fromHalf).arg(fromPq)));
+        }
+        // 60 nits, below the curve's knee, sits where 60 / 203 of SDR white belongs.
+        const double expected = 255.0 * srgbEncodeRef(0.9F * 60.0F / 203.0F);
+        QVERIFY2(std::abs(meanChannel(a, 36, 60, 1) - expected) <= 3.0,
+                 qPrintable(QString("%1 vs %2").arg(meanChannel(a, 36, 60, 1)).arg(expected)));
+    }
+
+    // A desktop capture with a sun at 20x SDR white: the UI's white stays at 250 or above,
+    // its light grey (code 230) and text grey (96) stay where the desktop had them, so text
+    // keeps its contrast; the sun still reaches white.
+    void desktopWhiteStaysWhiteBesideBrightHighlights() {
+        const QString in = dir_.filePath("desktop-sun.jxr");
+        const float white = 2.5F;
+        auto composed = [&](float code) { return white * srgbDecodeRef(code / 255.0F); };
+        QVERIFY(writeJxr(in.toStdString(), halfImage(160, 32, [&](std::uint32_t x, std::uint32_t) {
+                             const float v = x < 64    ? white
+                                             : x < 96  ? composed(230)
+                                             : x < 128 ? composed(96)
+                                                       : 20 * white;
+                             return Rgb{v, v, v};
+                         })));
+        QCOMPARE(runConverter(guiArgs(in, in + ".jpg", 95)).exitCode, 0);
+        const DecodedJpeg j = readJpeg(in + ".jpg");
+        QVERIFY(j.ok);
+        const double uiWhite = meanChannel(j, 4, 60, 1);
+        const double lightGrey = meanChannel(j, 68, 92, 1);
+        const double text = meanChannel(j, 100, 124, 1);
+        const QString what = QString("%1 %2 %3").arg(uiWhite).arg(lightGrey).arg(text);
+        QVERIFY2(uiWhite >= 250.0, qPrintable(what));
+        QVERIFY2(std::abs(lightGrey - 230.0) <= 4.0, qPrintable(what));
+        QVERIFY2(std::abs(text - 96.0) <= 2.0, qPrintable(what));
+        QVERIFY(meanChannel(j, 132, 156, 1) >= 254.0);
+        QVERIFY(readGainMapJpeg(in + ".jpg").error.isEmpty());
+    }
+
     // The gain map rebuilds the HDR picture: highlights within 0.1 stop of the source in the
     // median, hue kept; the MPF index points at the second image's SOI; the primary's
     // compressed data is what it is without the map.
@@ -292,12 +434,12 @@ class HdrTest : public QObject {
         const QString in = dir_.filePath("gain.jxr");
         QVERIFY(writeJxr(in.toStdString(), halfImage(256, 64, sceneWithSun)));
         const QString out = dir_.filePath("gain.jpg");
-        QCOMPARE(runConverter(guiArgs(in, out, 95)).exitCode, 0);
+        QCOMPARE(runConverter(sceneArgs(in, out)).exitCode, 0);
         const GainMapJpeg g = readGainMapJpeg(out);
         QVERIFY2(g.error.isEmpty(), qPrintable(g.error));
         QVERIFY(g.mapStartsWithSoi);
-        QCOMPARE(g.map.width, 128);
-        QCOMPARE(g.map.height, 32);
+        QCOMPARE(g.map.width, 256);
+        QCOMPARE(g.map.height, 64);
         QVERIFY(g.headroom > 2.5F && std::abs(g.headroom - g.maxLog2) < 1e-3F);
         QVERIFY(g.primaryXmp.contains("hdrgm:Version=\"1.0\""));
         QVERIFY(
@@ -338,10 +480,151 @@ class HdrTest : public QObject {
         QVERIFY2(median(hueError) < 3.0F, qPrintable(QString::number(median(hueError))));
 
         const QString plain = dir_.filePath("gain-plain.jpg");
-        QCOMPARE(runConverter(QStringList{"--no-gain-map"} + guiArgs(in, plain, 95)).exitCode, 0);
+        QCOMPARE(runConverter(QStringList{"--no-gain-map"} + sceneArgs(in, plain)).exitCode, 0);
         QCOMPARE(mpfHeaderOffset(readBytes(plain)), -1);
         QCOMPARE(firstScanData(readBytes(plain)), firstScanData(readBytes(out)));
         QCOMPARE(readJpeg(plain).rgb, g.primary.rgb);
+    }
+
+    // The map's headroom comes from the brightest level that is more than a lone pixel, and
+    // stops at what a display can show (10,000 nits over SDR white at 80): hot pixels leave it
+    // where it is. Below a tenth of a stop or so no map is written at all. Either way the XMP
+    // states the very numbers of the ISO block.
+    void gainMapHeadroom_data() {
+        QTest::addColumn<float>("sun");
+        QTest::addColumn<float>("hot");       // two lone pixels at this level; 0 for none
+        QTest::addColumn<float>("headroom");  // expected log2; 0 for no map
+        const float k = 1.0F / 64.0F;
+        const float four = std::log2((4.0F + k) / (1.0F + k));
+        QTest::newRow("sun at 4x") << 4.0F << 0.0F << four;
+        QTest::newRow("with hot pixels") << 4.0F << 60000.0F << four;
+        QTest::newRow("capped") << 30000.0F << 0.0F << std::log2((125.0F + k) / (1.0F + k));
+        QTest::newRow("0.02 stop") << std::exp2(0.02F) << 0.0F << 0.0F;
+        QTest::newRow("0.08 stop") << std::exp2(0.08F) << 0.0F << 0.0F;
+        QTest::newRow("0.5 stop") << std::exp2(0.5F) << 0.0F
+                                  << std::log2((std::exp2(0.5F) + k) / (1.0F + k));
+    }
+    void gainMapHeadroom() {
+        QFETCH(float, sun);
+        QFETCH(float, hot);
+        QFETCH(float, headroom);
+        const QString in = dir_.filePath(QString("headroom-%1-%2.jxr").arg(sun).arg(hot));
+        // A slightly warm ground, so the picture does not pass for a capture with SDR content.
+        QVERIFY(
+            writeJxr(in.toStdString(), halfImage(256, 128, [&](std::uint32_t x, std::uint32_t y) {
+                         if (hot > 0 && ((x == 200 && y == 20) || (x == 30 && y == 100))) {
+                             return Rgb{hot, hot, hot};
+                         }
+                         if (x / 32 == 2 && y / 32 == 1) {
+                             return Rgb{sun, sun, sun};
+                         }
+                         return Rgb{0.3F, 0.29F, 0.27F};
+                     })));
+        QCOMPARE(runConverter(sceneArgs(in, in + ".jpg")).exitCode, 0);
+        if (headroom == 0.0F) {
+            QCOMPARE(mpfHeaderOffset(readBytes(in + ".jpg")), -1);
+            return;
+        }
+        const GainMapJpeg g = readGainMapJpeg(in + ".jpg");
+        QVERIFY2(g.error.isEmpty(), qPrintable(g.error));
+        QVERIFY2(std::abs(g.maxLog2 - headroom) < 1e-3F,
+                 qPrintable(QString("%1 vs %2").arg(g.maxLog2).arg(headroom)));
+        QCOMPARE(g.headroom, g.maxLog2);
+        auto xmpNumber = [&](const char* name) {
+            const QRegularExpression re(QString("hdrgm:%1=\"([^\"]*)\"").arg(name));
+            return re.match(QString::fromUtf8(g.mapXmp)).captured(1).toFloat();
+        };
+        QCOMPARE(xmpNumber("GainMapMax"), g.maxLog2);
+        QCOMPARE(xmpNumber("GainMapMin"), g.minLog2);
+        QCOMPARE(xmpNumber("HDRCapacityMax"), g.headroom);
+        QCOMPARE(xmpNumber("OffsetSDR"), g.offsetSdr);
+        QCOMPARE(xmpNumber("OffsetHDR"), g.offsetHdr);
+    }
+
+    // Fine bright texture (alternate pixels at 2x and 4x SDR white, across and down) keeps at
+    // least 90 % of its contrast in the HDR picture the map rebuilds.
+    void fineHighlightsKeepTheirContrast() {
+        const QString in = dir_.filePath("texture.jxr");
+        auto texture = [](std::uint32_t x, std::uint32_t y) {
+            const float v = (x + y) % 2 == 0 ? 2.0F : 4.0F;
+            return x >= 16 && x < 112 ? Rgb{v, v, v} : Rgb{0.3F, 0.29F, 0.27F};
+        };
+        QVERIFY(writeJxr(in.toStdString(), halfImage(128, 64, texture)));
+        QCOMPARE(runConverter(sceneArgs(in, in + ".jpg")).exitCode, 0);
+        const GainMapJpeg g = readGainMapJpeg(in + ".jpg");
+        QVERIFY2(g.error.isEmpty(), qPrintable(g.error));
+        const std::vector<float> hdr = rebuildHdr(g);
+        double contrast = 0;
+        int n = 0;
+        for (std::uint32_t y = 8; y < 56; ++y) {
+            for (std::uint32_t x = 24; x < 104; x += 2) {
+                const std::size_t i = (static_cast<std::size_t>(y) * 128 + x) * 3 + 1;
+                const float a = hdr[i];
+                const float b = hdr[i + 3];
+                contrast += std::abs(std::log2(a / b));  // 1 stop in the source
+                ++n;
+            }
+        }
+        QVERIFY2(contrast / n >= 0.9, qPrintable(QString::number(contrast / n)));
+    }
+
+    // BT.2020 primaries lie outside sRGB: the SDR picture lifts their negative channels
+    // towards the luminance, and the map takes that back down as far as a gain map on an sRGB
+    // picture can go, to the source with its negative channels at 0.
+    void wideGamutColoursComeBackFromTheMap_data() {
+        QTest::addColumn<Rgb>("colour");
+        QTest::newRow("BT.2020 green") << Rgb{-0.5876F, 1.1329F, -0.1006F};
+        QTest::newRow("BT.2020 red, 2x") << Rgb{2 * 1.6605F, 2 * -0.1246F, 2 * -0.0182F};
+        QTest::newRow("BT.2020 blue") << Rgb{-0.0183F, -0.0786F, 1.0979F};
+    }
+    void wideGamutColoursComeBackFromTheMap() {
+        QFETCH(Rgb, colour);
+        const QString in = dir_.filePath(QString("gamut-%1.jxr").arg(colour[0]));
+        // The colour on the left, a sun at 4x on the right, a warm ground between.
+        QVERIFY(writeJxr(
+            in.toStdString(), halfImage(128, 64, [&](std::uint32_t x, std::uint32_t) {
+                return x < 32 ? colour : x >= 96 ? Rgb{4.0F, 4.0F, 4.0F} : Rgb{0.3F, 0.29F, 0.27F};
+            })));
+        QCOMPARE(runConverter(sceneArgs(in, in + ".jpg")).exitCode, 0);
+        const GainMapJpeg g = readGainMapJpeg(in + ".jpg");
+        QVERIFY2(g.error.isEmpty(), qPrintable(g.error));
+        const std::vector<float> hdr = rebuildHdr(g);
+        Rgb mean{0, 0, 0};
+        for (std::uint32_t y = 8; y < 56; ++y) {
+            for (std::uint32_t x = 8; x < 24; ++x) {
+                for (std::size_t c = 0; c < 3; ++c) {
+                    mean[c] += hdr[(static_cast<std::size_t>(y) * 128 + x) * 3 + c] / (48 * 16);
+                }
+            }
+        }
+        const Rgb reachable{std::max(colour[0], 0.0F), std::max(colour[1], 0.0F),
+                            std::max(colour[2], 0.0F)};
+        const QString what = QString("rebuilt %1 %2 %3, min %4")
+                                 .arg(mean[0])
+                                 .arg(mean[1])
+                                 .arg(mean[2])
+                                 .arg(g.minLog2);
+        for (std::size_t c = 0; c < 3; ++c) {
+            QVERIFY2(std::abs(mean[c] - reachable[c]) < 0.02F + 0.05F * reachable[c],
+                     qPrintable(what));
+        }
+    }
+
+    // A picture small enough is decoded once and kept for the second pass; without the memory
+    // for that it is decoded twice. Both give the same picture and the same map.
+    void keptOrDecodedAgainGiveTheSamePicture() {
+        const QString in = dir_.filePath("kept.jxr");
+        QVERIFY(writeJxr(in.toStdString(), halfImage(256, 64, sceneWithSun)));
+        QCOMPARE(runConverter(sceneArgs(in, in + ".kept.jpg")).exitCode, 0);
+        QCOMPARE(
+            runConverter(QStringList{"--memory-budget", "0"} + sceneArgs(in, in + ".again.jpg"))
+                .exitCode,
+            0);
+        const GainMapJpeg kept = readGainMapJpeg(in + ".kept.jpg");
+        const GainMapJpeg again = readGainMapJpeg(in + ".again.jpg");
+        QVERIFY(kept.error.isEmpty() && again.error.isEmpty());
+        QCOMPARE(kept.primary.rgb, again.primary.rgb);
+        QCOMPARE(kept.map.rgb, again.map.rgb);
     }
 
     // Highlights too rare to move the peak are clipped in the SDR picture, and the map brings
@@ -353,7 +636,7 @@ class HdrTest : public QObject {
                          const float v = x / 2 == 50 && y / 2 == 50 ? 3.0F : 0.5F;
                          return Rgb{v, v, v};
                      })));
-        QCOMPARE(runConverter(guiArgs(in, in + ".jpg", 95)).exitCode, 0);
+        QCOMPARE(runConverter(sceneArgs(in, in + ".jpg")).exitCode, 0);
         const GainMapJpeg g = readGainMapJpeg(in + ".jpg");
         QVERIFY2(g.error.isEmpty(), qPrintable(g.error));
         const std::vector<float> hdr = rebuildHdr(g);
@@ -373,18 +656,18 @@ class HdrTest : public QObject {
         fx.orientation = 4;  // rotate 90 degrees clockwise
         const QString in = dir_.filePath("turned.jxr");
         QVERIFY(writeJxr(in.toStdString(), fx));
-        QCOMPARE(runConverter(guiArgs(in, in + ".jpg", 95)).exitCode, 0);
+        QCOMPARE(runConverter(sceneArgs(in, in + ".jpg")).exitCode, 0);
         const GainMapJpeg g = readGainMapJpeg(in + ".jpg");
         QVERIFY2(g.error.isEmpty(), qPrintable(g.error));
         QCOMPARE(g.primary.width, 64);
         QCOMPARE(g.primary.height, 96);
-        QCOMPARE(g.map.width, 32);
-        QCOMPARE(g.map.height, 48);
+        QCOMPARE(g.map.width, 64);
+        QCOMPARE(g.map.height, 96);
         auto mapAt = [&](int x, int y) {
             return g.map.rgb[static_cast<std::size_t>((y * g.map.width + x) * 3 + 1)];
         };
-        QVERIFY(mapAt(24, 8) > mapAt(8, 8) + 50);
-        QVERIFY(mapAt(24, 8) > mapAt(24, 40) + 50);
+        QVERIFY(mapAt(48, 16) > mapAt(16, 16) + 50);
+        QVERIFY(mapAt(48, 16) > mapAt(48, 80) + 50);
     }
 
     // A reader that is not ours lists both images and the hdrgm fields.
@@ -395,7 +678,7 @@ class HdrTest : public QObject {
         const QString in = dir_.filePath("exif.jxr");
         QVERIFY(writeJxr(in.toStdString(), halfImage(256, 64, sceneWithSun)));
         const QString out = dir_.filePath("exif.jpg");
-        QCOMPARE(runConverter(guiArgs(in, out, 95)).exitCode, 0);
+        QCOMPARE(runConverter(sceneArgs(in, out)).exitCode, 0);
         QProcess tool;
         tool.start("exiftool", {"-a", "-G1", "-s", "-ee", out});
         QVERIFY(tool.waitForFinished(60000));
@@ -423,7 +706,7 @@ class HdrTest : public QObject {
         });
         const QString in = dir_.filePath("levels.jxr");
         QVERIFY(writeJxr(in.toStdString(), fx));
-        QCOMPARE(runConverter(guiArgs(in, in + ".jpg", 95)).exitCode, 0);
+        QCOMPARE(runConverter(sceneArgs(in, in + ".jpg")).exitCode, 0);
         const DecodedJpeg j = readJpeg(in + ".jpg");
         QVERIFY(j.ok);
         double mean[5];
@@ -462,9 +745,9 @@ class HdrTest : public QObject {
     // and the HDR ramp keeps rising where the SDR ramp has stopped.
     void rulerScreenshot() {
         const QString out = dir_.filePath("ruler.jpg");
-        QCOMPARE(runConverter(guiArgs(testDataFile("hdrimageviewer__Jxr_HdrRuler.jxr"), out, 95))
-                     .exitCode,
-                 0);
+        QCOMPARE(
+            runConverter(sceneArgs(testDataFile("hdrimageviewer__Jxr_HdrRuler.jxr"), out)).exitCode,
+            0);
         const DecodedJpeg j = readJpeg(out);
         QVERIFY(j.ok);
         auto at = [&](int x, int y) {

@@ -1,6 +1,6 @@
 // Symbols counted while the encoder writes give the very file that counting them by reading
-// the written JPEG back gives; a stream the counter cannot read fails without stalling the
-// encoder that feeds it.
+// the written JPEG back gives, in whatever pieces the bytes come; a stream the counter cannot
+// read fails without stalling the encoder that feeds it.
 #include <QtTest>
 #include <cstdio>
 #include <memory>
@@ -84,10 +84,24 @@ class HuffmanTest : public QObject {
         const File readBack(std::tmpfile());
         const File counted(std::tmpfile());
         optimizeHuffman(scratch.get(), readBack.get());
-        optimizeHuffman(scratch.get(), counted.get(), counter.finish(scratch.get()));
+        optimizeHuffman(scratch.get(), counted.get(), counter.finish());
         const QByteArray expected = contents(readBack.get());
         QVERIFY(expected.size() > 1000 && expected.size() < tapped.size());
         QCOMPARE(contents(counted.get()), expected);
+
+        // However the bytes come: one at a time, in odd pieces, or in large ones.
+        for (const qsizetype piece :
+             {qsizetype{1}, qsizetype{7}, qsizetype{4099}, qsizetype{70000}}) {
+            SymbolCounter again;
+            for (qsizetype at = 0; at < tapped.size(); at += piece) {
+                const qsizetype n = std::min(piece, tapped.size() - at);
+                again.push(std::span(reinterpret_cast<const std::uint8_t*>(tapped.constData() + at),
+                                     static_cast<std::size_t>(n)));
+            }
+            const File pieces(std::tmpfile());
+            optimizeHuffman(scratch.get(), pieces.get(), again.finish());
+            QVERIFY2(contents(pieces.get()) == expected, qPrintable(QString::number(piece)));
+        }
     }
 
     void unreadableStreamFailsWithoutStalling() {
@@ -101,7 +115,7 @@ class HuffmanTest : public QObject {
         }
         std::fflush(written.get());
         try {
-            counter.finish(written.get());
+            counter.finish();
             QFAIL("a stream that is no JPEG was counted");
         } catch (const ConvertError& e) {
             QCOMPARE(e.code(), ExitCode::Damaged);

@@ -51,8 +51,8 @@ class LimitsTest : public QObject {
         QTest::newRow("photo, streamed Huffman pass") << photo << true << (16 << 10) << 7;
         QTest::newRow("turned") << "kimageformats__read__orientation6.jxr" << false << (16 << 10)
                                 << 7;
-        // The JPEG would fit; the decoded picture in its scratch file does not.
-        QTest::newRow("HDR, its scratch file") << hdr << false << (512 << 10) << 7;
+        // Primary and gain map both pass through scratch files before the JPEG is written.
+        QTest::newRow("HDR, streamed with its gain map") << hdr << true << (16 << 10) << 7;
         QTest::newRow("photo, within the limit") << photo << false << (4 << 20) << 0;
     }
 

@@ -110,6 +110,112 @@ class MetadataTest : public QObject {
         QCOMPARE(!j.icc.isEmpty(), kept);
     }
 
+    // The container's descriptive tags (text, ratings, and the title, comment and keywords
+    // Windows Explorer shows) reach the JPEG's EXIF as they were; a broken one stays behind.
+    void descriptiveTagsCarriedIntoExif() {
+        struct Tag {
+            quint16 tag;
+            quint16 type;
+            QByteArray data;
+            bool kept;
+        };
+        auto utf16 = [](const char16_t* text) {
+            QByteArray b;
+            for (const char16_t* c = text; *c != 0; ++c) {
+                b.append(static_cast<char>(*c & 0xFF)).append(static_cast<char>(*c >> 8));
+            }
+            return b.append(2, '\0');
+        };
+        const std::vector<Tag> tags = {
+            {0x010D, 2, QByteArray("scan 12", 8), true},           // DocumentName
+            {0x010E, 2, QByteArray("harbour at dusk", 16), true},  // ImageDescription
+            {0x011D, 2, QByteArray("page one", 9), true},          // PageName
+            {0x013C, 2, QByteArray("studio-pc", 10), true},        // HostComputer
+            {0x4746, 3, QByteArray("\x04\x00", 2), true},          // Rating
+            {0x4749, 3, QByteArray("\x4B\x00", 2), true},          // RatingPercent
+            {0x9C9B, 1, utf16(u"Harbour"), true},                  // XPTitle
+            {0x9C9C, 1, QByteArray("\x41\x00\x42", 3), false},     // XPComment, odd length
+            {0x9C9D, 1, utf16(u"Ada"), true},                      // XPAuthor
+            {0x9C9E, 1, utf16(u"sea;boats"), true},                // XPKeywords
+            {0x9C9F, 1, utf16(u"Evening \u00e9t\u00e9"), true},    // XPSubject
+        };
+        // A copy of the container's directory at the end of the file, with the tags added.
+        QByteArray file = readBytes(good_);
+        const auto u16 = [&](qsizetype at) {
+            return static_cast<quint32>(static_cast<uchar>(file[at]) |
+                                        (static_cast<uchar>(file[at + 1]) << 8));
+        };
+        auto put16 = [](QByteArray& b, quint32 v) {
+            b.append(static_cast<char>(v & 0xFF)).append(static_cast<char>((v >> 8) & 0xFF));
+        };
+        auto put32 = [&](QByteArray& b, quint32 v) {
+            put16(b, v & 0xFFFF);
+            put16(b, v >> 16);
+        };
+        const qsizetype oldIfd = u16(4) | (u16(6) << 16);
+        const quint32 oldCount = u16(oldIfd);
+        const auto count = static_cast<quint32>(oldCount + tags.size());
+        const auto ifd = static_cast<quint32>(file.size() + file.size() % 2);
+        file.resize(ifd, '\0');
+        QByteArray entries = file.mid(oldIfd + 2, 12 * oldCount);
+        QByteArray data;
+        quint32 dataAt = ifd + 2 + 12 * count + 4;
+        for (const Tag& t : tags) {
+            put16(entries, t.tag);
+            put16(entries, t.type);
+            put32(entries, static_cast<quint32>(t.type == 3 ? t.data.size() / 2 : t.data.size()));
+            if (t.data.size() <= 4) {
+                entries.append(t.data.leftJustified(4, '\0'));
+            } else {
+                put32(entries, dataAt + static_cast<quint32>(data.size()));
+                data.append(t.data);
+                if (data.size() % 2 != 0) {
+                    data.append('\0');
+                }
+            }
+        }
+        put16(file, count);
+        file.append(entries);
+        put32(file, 0);
+        file.append(data);
+        file[4] = static_cast<char>(ifd & 0xFF);
+        file[5] = static_cast<char>((ifd >> 8) & 0xFF);
+        file[6] = static_cast<char>((ifd >> 16) & 0xFF);
+        file[7] = static_cast<char>(ifd >> 24);
+        const QString in = dir_.filePath("tags.jxr");
+        QVERIFY(writeBytes(in, file));
+
+        QCOMPARE(runConverter(guiArgs(in, in + ".jpg")).exitCode, 0);
+        const DecodedJpeg j = readJpeg(in + ".jpg");
+        QVERIFY(j.ok);
+        QByteArray tiff;
+        for (const auto& [n, payload] : j.markers) {
+            if (n == 1 && payload.startsWith(QByteArray("Exif\0\0", 6))) {
+                tiff = payload.mid(6);
+            }
+        }
+        QVERIFY(tiff.startsWith("II*"));
+        auto t16 = [&](qsizetype at) {
+            return static_cast<quint32>(static_cast<uchar>(tiff[at]) |
+                                        (static_cast<uchar>(tiff[at + 1]) << 8));
+        };
+        const qsizetype ifd0 = t16(4);
+        for (const Tag& t : tags) {
+            QByteArray found;
+            for (quint32 e = 0; e < t16(ifd0); ++e) {
+                const qsizetype at = ifd0 + 2 + 12 * e;
+                if (t16(at) == t.tag) {
+                    const quint32 n =
+                        (t16(at + 4) | (t16(at + 6) << 16)) * (t16(at + 2) == 3 ? 2 : 1);
+                    const qsizetype from = n <= 4 ? at + 8 : (t16(at + 8) | (t16(at + 10) << 16));
+                    found = tiff.mid(from, n);
+                }
+            }
+            QVERIFY2(found == (t.kept ? t.data : QByteArray()),
+                     qPrintable(QString("tag %1: %2").arg(t.tag, 0, 16).arg(found.toHex())));
+        }
+    }
+
     // Every entry of an EXIF directory may name the whole file as its data; copying them all
     // before noticing that the block cannot fit in a JPEG would take gigabytes.
     void oversizedExifIsDroppedWithoutCopyingIt() {
