@@ -48,6 +48,9 @@ def meadow(x, y):
     return 0.2 + 0.2 * t + grain, 0.45 + 0.15 * math.sin(u * 20) * 0.2 + grain, 0.12 + grain
 
 
+SCENE_WHITE = 203.0 / 80.0
+
+
 def sunset(x, y):
     """Linear scene-referred RGB; 1.0 is SDR white, the sun reaches about 12."""
     u, v = x / W, y / H
@@ -144,9 +147,11 @@ def main():
             f.write(bytes(to_srgb8(c) for y in range(H) for x in range(W) for c in meadow(x, y)))
         encode(photo, os.path.join(OUT, "meadow.jxr"), 9, "-q", "0.85")
 
+        # Stored as scRGB, where 1.0 is 80 nits: the scene's white goes to 203 nits, the
+        # level the converter gives a picture that carries no white of its own.
         hdr = os.path.join(tmp, "sunset.tif")
         tiff(hdr, W, H, 3, 16, 3,
-             [half(c) for y in range(H) for x in range(W) for c in sunset(x, y)])
+             [half(c * SCENE_WHITE) for y in range(H) for x in range(W) for c in sunset(x, y)])
         encode(hdr, os.path.join(OUT, "sunset-hdr.jxr"), 12, "-q", "0.9")
 
         alpha = os.path.join(tmp, "badge.tif")
