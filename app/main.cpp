@@ -4,11 +4,13 @@
 #include <cstdlib>
 
 #include "app/form1.h"
+#include "app/one_window.h"
 #include "app/program_arguments.h"
 #include "common/config.h"
 #include "common/data_folder.h"
 #include "platform/known_folders.h"
 #include "platform/qt_prompts.h"
+#include "platform/window_forwarding.h"
 
 int main(int argc, char* argv[]) {
     if (const auto status = vantrel::AnswerWithoutWindow(vantrel::ArgumentsOf(argc, argv))) {
@@ -21,6 +23,10 @@ int main(int argc, char* argv[]) {
         std::fputs(vantrel::ArgumentErrorLine(args.error).toLocal8Bit().constData(), stderr);
         return vantrel::kUsageExitStatus;
     }
+    const auto paths = vantrel::AbsolutePaths(args.paths, QDir::currentPath());
+    if (vantrel::HandToOpenWindow(paths)) {
+        return 0;
+    }
     vantrel::QtPrompts prompts;
     vantrel::Form1 form(vantrel::Form1Environment{prompts,
                                                   vantrel::DataFolderFor(vantrel::ProgramFolder()),
@@ -30,6 +36,8 @@ int main(int argc, char* argv[]) {
                                                   }});
     form.Form_Load();
     form.ShowCentred();
-    form.AddStartPaths(vantrel::AbsolutePaths(args.paths, QDir::currentPath()));
+    const auto receiver = vantrel::ServeOpenWindow(
+        form, [&form](const QStringList& received) { form.AddStartPaths(received); });
+    form.AddStartPaths(paths);
     return QApplication::exec();
 }
