@@ -75,13 +75,13 @@ void NoteOutcome(const RunFile& file, const FileOutcome& outcome, RunResult& res
 }
 
 // The question for a JPEG that existed before the run.
-QString ExistingQuestion(const QString& outputPath) {
+QString ExistingQuestion(const QString& outputPath, const QString& keptAs) {
     return QStringLiteral(
                "\"%1\" already exists in %2.\r\rReplace it, skip this file, or keep "
                "both (the new JPEG as \"%3\")?")
         .arg(VisibleText(FileNameOf(outputPath)),
              VisibleText(WithoutTrailingSeparator(FolderOf(outputPath))),
-             VisibleText(FileNameOf(NumberedName(outputPath, 2))));
+             VisibleText(FileNameOf(keptAs)));
 }
 
 // Steps 108 to 152: an accepted run over the list. `stopAsked` turns true when the user stops
@@ -153,8 +153,10 @@ void ConvertListedFiles(RunWindow& window, Prompts& prompts, ReportingProcedure&
                 if (choiceForEveryFile) {
                     choice = *choiceForEveryFile;
                 } else {
-                    const ExistingAnswer answer = prompts.AskExisting(
-                        window.MessageOwner(), ApplicationTitle(), ExistingQuestion(formed));
+                    // The name Keep both would give, as it stands now.
+                    const ExistingAnswer answer =
+                        prompts.AskExisting(window.MessageOwner(), ApplicationTitle(),
+                                            ExistingQuestion(formed, names.NextFree(formed)));
                     choice = answer.choice;
                     if (answer.forEveryFile) {
                         choiceForEveryFile = choice;
