@@ -24,7 +24,7 @@ cmake -S . -B "$area/plain" -G Ninja -DVANTREL_CONVERTER_ONLY=ON -DVANTREL_CRASH
   -DVANTREL_SANDBOX=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$area/plain" --target vantrel-convert vantrel_fuzz_seeds
 
-rm -rf "$area/seeds" "$area/mutants" "$area/results"
+rm -rf "$area/seeds" "$area/mutants" "$area/results" "$area/valgrind"
 mkdir -p "$area/seeds" "$area/mutants" "$area/results"
 "$area/plain/bin/vantrel_fuzz_seeds" "$area/seeds" >/dev/null
 cp testdata/*.jxr testdata/*.wdp "$area/seeds/"
