@@ -78,7 +78,11 @@ class BatchTest : public QObject {
     // Options after the inputs, two at once: every JPEG is the one the window's command line
     // makes, dated as its source; the damaged file fails alone and sets the exit status.
     void treeAsTheWindowConvertsIt() {
-        const RunResult r = runIn(dir_.path(), {"src", "-r", "-j", "2", "-q", "90", "-o", "out"});
+        RunResult r = runIn(dir_.path(), {"src", "-r", "-j", "2", "-q", "90", "-o", "out"});
+        if (converterIsWindowsProgram()) {  // paths found by the walk come with \ there
+            r.out.replace('\\', '/');
+            r.err.replace('\\', '/');
+        }
         QCOMPARE(r.exitCode, 4);
         QVERIFY2(r.out.startsWith("4 converted, 0 skipped, 1 failed.\n"), r.out.constData());
         QVERIFY(r.out.contains("Failed: src/Games/broken.jxr: the file is not a JPEG XR image\n"));

@@ -117,6 +117,9 @@ class FileSystemsTest : public QObject {
     // Where the output has a name while it is written (no O_TMPFILE on exFAT through FUSE), a
     // write beyond the file-size limit still takes the unfinished file away.
     void fileSizeLimitOnExfat() {
+        if (converterIsWindowsProgram()) {
+            QSKIP("a file-size limit is a POSIX resource limit; under Wine it would test Wine");
+        }
         const QString folder = dir_.filePath("exfat-limit");
         QVERIFY(QDir().mkpath(folder));
         Mount mount(folder);

@@ -70,6 +70,9 @@ class ThumbnailTest : public QObject {
 
     // The same picture as the JPEG, shrunk: its average colour within a few levels.
     void likeTheJpeg() {
+        if (converterIsWindowsProgram()) {
+            QSKIP("thumbnails are made for Linux file managers; on Windows the mode is refused");
+        }
         QFETCH(QString, file);
         QFETCH(int, size);
         QFETCH(QSize, expected);
@@ -105,6 +108,9 @@ class ThumbnailTest : public QObject {
 
     // Each orientation comes out as the JPEG does.
     void upright() {
+        if (converterIsWindowsProgram()) {
+            QSKIP("thumbnails are made for Linux file managers; on Windows the mode is refused");
+        }
         QFETCH(int, orientation);
         const QString in = dir_.filePath(QString("turned%1.jxr").arg(orientation));
         QVERIFY(writeJxr(in.toStdString(), corners(480, 320, orientation)));
