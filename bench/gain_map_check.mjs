@@ -2,8 +2,9 @@
 // to decode the two images) and rebuilds the HDR picture at full headroom, as an HDR display
 // would. Nothing in the build or the tests uses it.
 //
-//   mkdir -p /tmp/gm-reader && cd /tmp/gm-reader && npm install @monogrid/gainmap-js jpeg-js
-//   NODE_PATH=/tmp/gm-reader/node_modules node bench/gain_map_check.mjs OUT.jpg [capture]
+// In a folder READER outside the repository:
+//   npm install @monogrid/gainmap-js jpeg-js
+//   NODE_PATH=READER/node_modules node bench/gain_map_check.mjs OUT.jpg [capture]
 //
 // It prints the metadata the reader found and, with "capture", the rebuilt levels (1.0 = SDR
 // white) of the parts of the bench's desktop capture (vantrel-bench-hdr-source ... capture).
