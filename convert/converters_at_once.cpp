@@ -7,14 +7,11 @@
 namespace vantrel {
 
 int ConvertersFor(int cores, std::optional<qint64> availableBytes, std::optional<int> cap) {
-    qint64 count = std::max(1, cores);
+    std::optional<std::uint64_t> bytes;
     if (availableBytes) {
-        count = std::min(count, *availableBytes / kConverterPeakBytes);
+        bytes = static_cast<std::uint64_t>(std::max<qint64>(0, *availableBytes));
     }
-    if (cap) {
-        count = std::min<qint64>(count, *cap);
-    }
-    return static_cast<int>(std::max<qint64>(1, count));
+    return convertersFor(cores, bytes, cap);
 }
 
 std::optional<int> ConverterCap(const QString& jobs) {

@@ -4,10 +4,12 @@
 #include <QtGlobal>
 #include <optional>
 
+#include "converter_count.h"
+
 namespace vantrel {
 
-// The most memory one converter may need, for the largest picture it accepts.
-inline constexpr qint64 kConverterPeakBytes = qint64{300} * 1024 * 1024;
+// The most memory one converter may need (the converter's own figure, as a Qt size).
+inline constexpr qint64 kConverterPeakBytes = static_cast<qint64>(kConverterPeakMemory);
 
 // How many converters a run keeps going at once: one per core, fewer when the available
 // memory holds fewer worst-case converters, never more than the cap; at least one.
