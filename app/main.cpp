@@ -13,12 +13,14 @@
 #include "platform/window_forwarding.h"
 
 int main(int argc, char* argv[]) {
-    if (const auto status = vantrel::AnswerWithoutWindow(vantrel::ArgumentsOf(argc, argv))) {
+    // Read before the application object takes its own options out of argv.
+    const QStringList given = vantrel::ArgumentsOf(argc, argv);
+    if (const auto status = vantrel::AnswerWithoutWindow(given)) {
         return *status;
     }
-    QApplication app(argc, argv);  // takes Qt's own options out of argv
+    QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QString::fromLatin1(vantrel::config::kAppId));
-    const auto args = vantrel::ParseProgramArguments(vantrel::ArgumentsOf(argc, argv));
+    const auto args = vantrel::ParseProgramArguments(vantrel::WithoutToolkitOptions(given));
     if (args.action == vantrel::ProgramArguments::Action::Error) {
         std::fputs(vantrel::ArgumentErrorLine(args.error).toLocal8Bit().constData(), stderr);
         return vantrel::kUsageExitStatus;

@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "common/config.h"
-#include "platform/file_names.h"
+#include "platform/command_line.h"
 
 namespace vantrel {
 
@@ -115,11 +115,7 @@ QStringList AbsolutePaths(const QStringList& paths, const QString& currentFolder
 }
 
 QStringList ArgumentsOf(int argc, const char* const* argv) {
-    QStringList args;
-    for (int i = 1; i < argc; ++i) {
-        args << DecodeFileName(argv[i]);  // a path keeps its bytes, UTF-8 or not
-    }
-    return args;
+    return CommandLineArguments(argc, argv);
 }
 
 namespace {

@@ -31,33 +31,13 @@ fi
 
 scripts/install-deps.sh --windows
 
-step() {
-  local name=$1
-  shift
-  local log=$area/logs/qt-$name.log start=$SECONDS
-  echo "== qt: $name (log: $log)"
-  set +e
-  (
-    set -e
-    "$@"
-  ) >"$log" 2>&1
-  local status=$?
-  set -e
-  if [ $status -ne 0 ]; then
-    tail -n 40 "$log" >&2
-    echo "build-qt-windows: step '$name' failed (whole log: $log)" >&2
-    exit 1
-  fi
-  echo "   $((SECONDS - start)) s"
-}
+# shellcheck source=scripts/windows-area.sh
+source scripts/windows-area.sh
 
 # The host tools must be the same Qt version as the source.
 host_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
 
 fetch() {
-  apt_dir=$area/apt
-  # shellcheck source=scripts/debian-source.sh
-  source "$source_dir/scripts/debian-source.sh"
   [ -f "$apt_dir/lists/lock" ] || update_source_indexes
   cd "$src_area"
   download_sources "qt6-base=$host_version"
@@ -103,9 +83,9 @@ install_qt() {
   touch "$qt_prefix/.installed"
 }
 
-ls "$src_area"/qt6-base_*.dsc >/dev/null 2>&1 || step fetch fetch
-[ -f "$src_area/qtbase/.vantrel-unpacked" ] || step unpack unpack
-[ -f "$qt_build/build.ninja" ] || step configure configure
-step build build
-step install install_qt
+ls "$src_area"/qt6-base_*.dsc >/dev/null 2>&1 || step qt-fetch fetch
+[ -f "$src_area/qtbase/.vantrel-unpacked" ] || step qt-unpack unpack
+[ -f "$qt_build/build.ninja" ] || step qt-configure configure
+step qt-build build
+step qt-install install_qt
 echo "build-qt-windows: Qt installed in $qt_prefix in $SECONDS s"
