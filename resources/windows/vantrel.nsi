@@ -140,6 +140,8 @@ Section "Uninstall"
   !insertmacro RemoveStageFiles
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
+  ; The install may have made the standard parents below too; empty, they go with it.
+  RMDir "$LOCALAPPDATA\Programs"
 
   ; The shortcut and registration belong to the copy at InstallLocation. They go unless that
   ; copy is still there: this uninstaller's own file is gone by now, whatever form of the
@@ -154,6 +156,8 @@ Section "Uninstall"
     !insertmacro WithdrawFromExtension ".jxr"
     !insertmacro WithdrawFromExtension ".wdp"
     !insertmacro WithdrawFromExtension ".hdp"
+    DeleteRegKey /ifempty HKCU "Software\Classes\Applications"
+    DeleteRegKey /ifempty HKCU "Software\Microsoft\Windows\CurrentVersion\Uninstall"
     ${NotifyShell_AssocChanged}
   ${EndIf}
 SectionEnd
