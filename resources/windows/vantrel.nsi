@@ -143,11 +143,13 @@ Section "Uninstall"
   ; The install may have made the standard parents below too; empty, they go with it.
   RMDir "$LOCALAPPDATA\Programs"
 
-  ; The shortcut and registration belong to the copy at InstallLocation. They go unless that
-  ; copy is still there: this uninstaller's own file is gone by now, whatever form of the
-  ; folder's path it was started with, so only a copy in another folder keeps them.
+  ; The shortcut and registration belong to the copy at InstallLocation: only a copy in another
+  ; folder leaves them. Started from the temporary folder, this uninstaller's own file is gone
+  ; by now, whatever form of the folder's path it was given; run in place (_?=, as the setup
+  ; does before replacing an install), it is given the registered path itself.
   ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
   ${If} $0 == ""
+  ${OrIf} $0 == $INSTDIR
   ${OrIfNot} ${FileExists} "$0\uninstall.exe"
     Delete "$SMPROGRAMS\Vantrel.lnk"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
