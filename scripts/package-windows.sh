@@ -12,15 +12,16 @@
 # the Wine prefix wine-installer/.
 #
 # Another script may source this file: it then only defines the functions. Call
-# package_windows_init with the two folders, then the steps in the order main runs them;
-# between install_silently and uninstall_silently the program is installed in $installed, so the
-# caller can start it there (in_prefix wine "$installed/vantrel.exe").
+# package_windows_init with the same two arguments, then the functions in the order main calls
+# them. Between install_silently and uninstall_silently the program is installed in
+# $win_installed ($installed on the Linux side), so the caller can start it there:
+# in_prefix wine "$win_installed\\vantrel.exe".
 set -euo pipefail
 
 package_windows_init() {
   source_dir=$(realpath "$(dirname "${BASH_SOURCE[0]}")/..")
-  stage=$(realpath -m "$1")
-  out=$(realpath -m "$2")
+  stage=$(realpath -m "${1:-$source_dir/build-windows/stage}")
+  out=$(realpath -m "${2:-$source_dir/build-windows/package}")
   version=$(sed -n 's/^project(Vantrel VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
   installer=$out/Vantrel-$version-windows-x64-setup.exe
   portable=$out/Vantrel-$version-windows-x64-portable.zip
@@ -313,7 +314,7 @@ check_removed() {
 }
 
 main() {
-  package_windows_init "${1:-build-windows/stage}" "${2:-build-windows/package}"
+  package_windows_init "$@"
   "$source_dir/scripts/install-deps.sh" --windows
   step stage check_stage
   step installer make_installer
@@ -329,7 +330,9 @@ main() {
   step installed-again check_installed
   step uninstall uninstall_silently
   step removed check_removed
-  # The prefix is kept only when a step failed, to look into.
+  # The prefix is kept only when a step failed, to look into. Its server writes the registry
+  # files when it ends.
+  in_prefix wineserver -w
   rm -rf "$wine_prefix"
   stat -c '%s bytes  %n' "$installer" "$portable"
   echo "package-windows: passed in $SECONDS s"

@@ -40,6 +40,7 @@ Name "Vantrel"
 OutFile "${OUTFILE}"
 InstallDir "$LOCALAPPDATA\Programs\Vantrel"
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
+BrandingText "Vantrel ${VERSION}"
 ShowInstDetails nevershow
 ShowUninstDetails nevershow
 
