@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing Vantrel need on Debian 12. Safe to run again.
 # With --fuzz it also installs the compiler and runtime that the fuzz targets need; with
-# --windows, the cross compiler and Wine that scripts/test-windows.sh needs.
+# --windows, the cross compiler and Wine that scripts/test-windows.sh needs, and what
+# scripts/package-windows.sh needs to make the installer and the portable zip.
 set -euo pipefail
 
 packages=(
@@ -25,9 +26,9 @@ packages=(
 if [ "${1:-}" = --fuzz ]; then
   packages+=(clang libclang-rt-14-dev)
 fi
-# scripts/test-windows.sh: the cross compiler and Wine.
+# scripts/test-windows.sh: the cross compiler and Wine; scripts/package-windows.sh: NSIS and zip.
 if [ "${1:-}" = --windows ]; then
-  packages+=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine wine64)
+  packages+=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine wine64 nsis zip unzip)
 fi
 
 missing=()
