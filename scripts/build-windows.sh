@@ -22,7 +22,7 @@ jobs=$(nproc)
 triplet=x86_64-w64-mingw32
 prefix=$area/prefix
 program=$area/program
-stage=$area/stage/Vantrel
+stage=$area/stage
 mkdir -p "$area/logs" "$prefix/lib" "$prefix/include"
 export VANTREL_WINDOWS_AREA=$area
 

@@ -27,28 +27,9 @@ package_windows_init() {
   portable=$out/Vantrel-$version-windows-x64-portable.zip
   wine_prefix=$out/wine-installer
   mkdir -p "$out/logs"
-}
-
-# Runs a step with its output in logs/<name>.log, shown only when the step fails.
-step() {
-  local name=$1
-  shift
-  local log=$out/logs/$name.log start=$SECONDS
-  echo "== $name"
-  # A subshell of its own, so that `set -e` holds inside the step.
-  set +e
-  (
-    set -e
-    "$@"
-  ) >"$log" 2>&1
-  local status=$?
-  set -e
-  if [ $status -ne 0 ]; then
-    tail -n 40 "$log" >&2
-    echo "package-windows: step '$name' failed (whole log: $log)" >&2
-    exit 1
-  fi
-  echo "   $((SECONDS - start)) s"
+  log_dir=$out/logs
+  # shellcheck source=scripts/step.sh
+  source "$source_dir/scripts/step.sh"
 }
 
 # Runs a command in the installer's Wine prefix. No .NET or HTML engine (they would be offered

@@ -2,27 +2,9 @@
 # source cross-built into prefix/, and the Wine prefix. Sourced by scripts/test-windows.sh and
 # scripts/build-windows.sh, which set source_dir, area, prefix, jobs and triplet first.
 
-# Runs a step with its output in logs/<name>.log, shown only when the step fails.
-step() {
-  local name=$1
-  shift
-  local log=$area/logs/$name.log start=$SECONDS
-  echo "== $name"
-  # A subshell of its own, so that `set -e` holds inside the step.
-  set +e
-  (
-    set -e
-    "$@"
-  ) >"$log" 2>&1
-  local status=$?
-  set -e
-  if [ $status -ne 0 ]; then
-    tail -n 40 "$log" >&2
-    echo "$(basename "$0"): step '$name' failed (whole log: $log)" >&2
-    exit 1
-  fi
-  echo "   $((SECONDS - start)) s"
-}
+log_dir=$area/logs
+# shellcheck source=scripts/step.sh
+source "$source_dir/scripts/step.sh"
 
 # --- Debian's source packages, without touching the machine's apt state ------------------------
 
