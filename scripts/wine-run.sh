@@ -18,4 +18,15 @@ runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.d
 WINEPATH="$(windows_path "$area/qt/bin");$(windows_path "$runtime");$(windows_path /usr/x86_64-w64-mingw32/lib)"
 export WINEPATH
 export QT_PLUGIN_PATH="${QT_PLUGIN_PATH:-$(windows_path "$area/qt/plugins")}"
+case "$1" in
+*/tests/test_*.exe)
+  # A Qt test's report reaches no pipe from under Wine; it is written to a file and shown.
+  report=$(mktemp)
+  status=0
+  wine "$@" -o "$(windows_path "$report"),txt" || status=$?
+  cat "$report"
+  rm -f "$report"
+  exit $status
+  ;;
+esac
 exec wine "$@"
