@@ -80,14 +80,23 @@ make_stage() {
   du -sh "$stage"
 }
 
+# The tests under Wine, which needs a screen even for Qt's offscreen platform: one of its own.
 # The tests that cannot run under Wine, each with the reason, are left out by name.
 run_tests() {
   make_wine_prefix
-  export WINEPREFIX=$area/wine
+  export WINEPREFIX=$area/wine DISPLAY=:$((90 + RANDOM % 100))
+  Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp &
+  local xvfb=$!
+  sleep 1
+  # One Wine server for the whole run, so that no test pays its start.
   wineserver -w
   wineserver -p
-  trap 'wineserver -k' RETURN
-  ctest --test-dir "$program" --output-on-failure -j "$jobs" -E "$(skipped_tests)"
+  local status=0
+  ctest --test-dir "$program" --output-on-failure -j "$jobs" --timeout 300 \
+    -E "$(skipped_tests)" || status=$?
+  wineserver -k || true
+  kill "$xvfb"
+  return $status
 }
 
 skipped_tests() {

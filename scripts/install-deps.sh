@@ -28,7 +28,8 @@ if [ "${1:-}" = --fuzz ]; then
 fi
 # scripts/test-windows.sh: the cross compiler and Wine; scripts/package-windows.sh: NSIS and zip.
 if [ "${1:-}" = --windows ]; then
-  packages+=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine wine64 nsis zip unzip)
+  packages+=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine wine64 nsis zip unzip
+    xvfb xdotool imagemagick)
 fi
 
 missing=()

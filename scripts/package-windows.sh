@@ -153,11 +153,13 @@ expect_no_key() {
   echo "ok     $1 is gone"
 }
 
-# Everything below HKCU\Software and every file of the user's folder (its temporary files
-# aside), to compare before the install with after the uninstall.
+# Everything below HKCU\Software and every file of the user's folder, to compare before the
+# install with after the uninstall. Its temporary files aside, and the settings the window
+# wrote when it was started: they are the user's, and stay as an uninstaller leaves them.
 snapshot() {
   in_prefix wine reg export 'HKCU\Software' "$out/logs/$1.reg" /y
-  (cd "$user_folder" && find . -path ./Temp -prune -o -print | LC_ALL=C sort) >"$out/logs/$1.files"
+  (cd "$user_folder" && find . \( -path ./Temp -o -path ./AppData/Roaming/Wrenfold \) -prune \
+    -o -print | LC_ALL=C sort) >"$out/logs/$1.files"
 }
 
 # Another program's association for .jxr, which the installer must leave as it is; .wdp and .hdp
@@ -248,6 +250,27 @@ run_installed_converter() {
   rm -rf "$result"
 }
 
+# The installed window, started as "Open with Vantrel" starts it (a picture as its argument) on a
+# screen of its own: its window must appear (a screenshot is kept in logs/) and close when asked.
+start_installed_window() {
+  local display=:$((90 + RANDOM % 100)) xvfb window program
+  Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp &
+  xvfb=$!
+  # shellcheck disable=SC2064
+  trap "kill $xvfb" RETURN
+  sleep 1
+  DISPLAY=$display in_prefix wine "$win_installed\\vantrel.exe" \
+    "$win_installed\\Samples\\meadow.jxr" &
+  program=$!
+  window=$(DISPLAY=$display timeout 60 xdotool search --sync --onlyvisible --name '^Vantrel$' | head -n 1)
+  echo "window $window"
+  sleep 2
+  DISPLAY=$display import -window root "$out/logs/installed-window.png"
+  # Without /F, taskkill asks the window to close, as its close box does.
+  in_prefix wine taskkill /IM vantrel.exe
+  timeout 60 tail --pid=$program -f /dev/null
+}
+
 # As the system's list of programs does it: the registered command, with /S. The uninstaller
 # copies itself to the temporary folder, starts the copy and returns at once; the wait is for
 # the copy, which ends the last program in the prefix.
@@ -306,6 +329,7 @@ main() {
   step install install_silently
   step installed check_installed
   step installed-converter run_installed_converter
+  step installed-window start_installed_window
   # Over an install, the setup first removes it with its own uninstaller.
   step install-again install_silently
   step installed-again check_installed
