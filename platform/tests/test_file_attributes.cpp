@@ -5,6 +5,7 @@
 
 #include "platform/file_attributes.h"
 #include "platform/make_folder.h"
+#include "under_wine.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -58,13 +59,6 @@ void Mark(const QString& path, std::uint32_t marks) {
     }
 #endif
 }
-
-#ifdef _WIN32
-bool UnderWine() {
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-#endif
 
 }  // namespace
 

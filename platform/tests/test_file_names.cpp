@@ -10,6 +10,7 @@
 #include "platform/file_names.h"
 #include "platform/file_system.h"
 #include "platform/process_runner.h"
+#include "under_wine.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -109,7 +110,9 @@ class TestFileNames : public QObject {
         QTemporaryDir dir;
         QString name = QString::fromUtf8("\xd1\x84\xd0\xbe\xd1\x82\xd0\xbe \xf0\x9f\x93\xb7");
 #ifdef _WIN32
-        name += QChar(0xD800);
+        if (!UnderWine()) {  // Wine keeps names as UTF-8, where a lone surrogate has no place
+            name += QChar(0xD800);
+        }
 #endif
         name += ".jxr";
         const QString path = QDir::toNativeSeparators(dir.filePath(name));
