@@ -50,7 +50,7 @@ DWORD MakeFolders(const std::filesystem::path& folder) {
 }  // namespace
 
 std::optional<QString> MakeFolderPath(const QString& path) {
-    // Text only: the path is cut at each separator, a trailing one first.
+    // Without trailing separators, the folder above each one is its parent in the text.
     QString native = QDir::toNativeSeparators(path);
     while (native.size() > 3 && native.endsWith(QLatin1Char('\\'))) {
         native.chop(1);
