@@ -1,13 +1,15 @@
 #include "platform/can_open_file.h"
 
-#include "platform/file_names.h"
-
 #ifdef _WIN32
 #include <windows.h>
+
+#include "platform/long_path.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/file_names.h"
 #endif
 
 namespace vantrel {
@@ -18,14 +20,16 @@ bool CanOpenFile(const QString& path) {
         return false;
     }
 #ifdef _WIN32
-    const HANDLE h = CreateFileW(reinterpret_cast<LPCWSTR>(path.utf16()), 0,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                 FILE_FLAG_NO_BUFFERING | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    const HANDLE h =
+        CreateFileW(LongPathForSystem(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_NO_BUFFERING | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         return false;
     }
+    // A folder does not open this way; a device name ("COM1", "CON") does, and is no file.
+    const bool isFile = GetFileType(h) == FILE_TYPE_DISK;
     CloseHandle(h);
-    return true;
+    return isFile;
 #else
     // Only regular files: opening a device or a named pipe can have effects of its own (a
     // watchdog device starts counting, a pipe waits for a writer).

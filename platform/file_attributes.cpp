@@ -1,8 +1,9 @@
 #include "platform/file_attributes.h"
 
 #ifdef _WIN32
-#include <QDateTime>
-#include <QFileInfo>
+#include <windows.h>
+
+#include "platform/long_path.h"
 #else
 #include <sys/stat.h>
 
@@ -13,36 +14,34 @@ namespace vantrel {
 
 #ifdef _WIN32
 
+namespace {
+
+// The bits the rules compare with (22, 1046, 34) are how a user or the system marked the
+// entry. The others tell how it is stored (compressed, not content-indexed, offline, a cloud
+// placeholder) and would make a hidden, system folder on such a drive compare unequal.
+constexpr DWORD kMarks = attr::kReadOnly | attr::kHidden | attr::kSystem | attr::kDirectory |
+                         attr::kArchive | attr::kReparsePoint;
+
+}  // namespace
+
+// The entry itself, not what a link or junction leads to: its marks are what the rules mean.
 std::optional<std::uint32_t> FileAttributes(const QString& path) {
     if (path.isEmpty()) {
         return std::nullopt;
     }
-    const QFileInfo info(path);
-    if (!info.exists()) {
+    const DWORD a = GetFileAttributesW(LongPathForSystem(path).c_str());
+    if (a == INVALID_FILE_ATTRIBUTES) {
         return std::nullopt;
     }
-    std::uint32_t a = 0;
-    if (info.isDir()) {
-        a |= attr::kDirectory;
-    }
-    if (info.isSymLink()) {
-        a |= attr::kReparsePoint;
-    }
-    if (info.isHidden() && info.fileName().startsWith(QLatin1Char('.'))) {
-        a |= attr::kHidden;
-    }
-    if (!info.permission(QFileDevice::WriteOwner)) {
-        a |= attr::kReadOnly;
-    }
-    return a;
+    return std::uint32_t{a & kMarks};
 }
 
 bool HasModificationTime(const QString& path) {
-    if (path.isEmpty()) {
-        return false;
-    }
-    const QFileInfo info(path);
-    return info.exists() && info.lastModified().isValid();
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    return !path.isEmpty() &&
+           GetFileAttributesExW(LongPathForSystem(path).c_str(), GetFileExInfoStandard, &data) !=
+               0 &&
+           (data.ftLastWriteTime.dwLowDateTime != 0 || data.ftLastWriteTime.dwHighDateTime != 0);
 }
 
 #else

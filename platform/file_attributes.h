@@ -17,9 +17,10 @@ inline constexpr std::uint32_t kArchive = 32;
 inline constexpr std::uint32_t kReparsePoint = 1024;
 }  // namespace attr
 
-// The attributes of a path, or nothing when they cannot be read. On POSIX a name starting with
-// "." is hidden, a file the owner cannot write is read-only, a symbolic link is a reparse point;
-// there is no system or archive bit.
+// The attributes of a path, or nothing when they cannot be read. On Windows they are the
+// entry's own bits of those above (a link is not followed); the others are left out. On POSIX a
+// name starting with "." is hidden, a file the owner cannot write is read-only, a symbolic link
+// is a reparse point; there is no system or archive bit.
 std::optional<std::uint32_t> FileAttributes(const QString& path);
 
 // True when the file system can tell the last modification time of the path.

@@ -3,7 +3,9 @@
 #include <QStringList>
 #include <QUrl>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <QDir>
+#else
 #include <dirent.h>
 #endif
 
@@ -100,7 +102,8 @@ QString LocalFileOfUrl(const QUrl& url) {
     }
     const QString local = url.toLocalFile();
 #ifdef _WIN32
-    return local;  // names there are UTF-16 and never need the escape
+    // Names there are UTF-16 and never need the escape; Qt gives "/" as the separator.
+    return QDir::toNativeSeparators(local);
 #else
     // The path part still encoded, so bytes that are not UTF-8 come out as they were sent.
     const QByteArray encoded = url.path(QUrl::FullyEncoded).toLatin1();

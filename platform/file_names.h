@@ -18,8 +18,8 @@ QString DecodeFileName(const QByteArray& bytes);
 // The bytes of a name or path for a system call; the exact inverse of DecodeFileName.
 QByteArray EncodeFileName(const QString& name);
 
-// The local path a file URL names, its percent-encoded bytes kept exactly; empty when the URL
-// names no local file.
+// The local path a file URL names, its percent-encoded bytes kept exactly, in the platform's
+// separators; empty when the URL names no local file.
 QString LocalFileOfUrl(const QUrl& url);
 
 // The exact path behind a path that Qt made (a file dialog's choice, say), where each name

@@ -10,6 +10,12 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include <QDir>
+#include <memory>
+
+#include "platform/long_path.h"
+#include "platform/unique_handle.h"
 #else
 #include <sys/stat.h>
 #endif
@@ -20,21 +26,60 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-stdfs::path ToFsPath(const QString& path) {
 #ifdef _WIN32
-    return stdfs::path(path.toStdWString());
+
+// The C runtime below std::filesystem stops at MAX_PATH and follows links where the entry
+// itself is meant; the system's own calls do neither.
+
+struct FindCloser {
+    void operator()(HANDLE h) const { FindClose(h); }
+};
+using UniqueFind = std::unique_ptr<void, FindCloser>;
+
+std::error_code LastError() {
+    return {static_cast<int>(GetLastError()), std::system_category()};
+}
+
+// An existing entry opened for nothing but questions, a folder too, links followed.
+UniqueHandle OpenForQuestions(const QString& path) {
+    const HANDLE h = CreateFileW(LongPathForSystem(path).c_str(), 0,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    return OwnHandle(h);
+}
+
+// The path the system resolves the entry to, links and junctions followed.
+std::optional<QString> FinalPathOf(const QString& path) {
+    const UniqueHandle h = OpenForQuestions(path);
+    if (!h) {
+        return std::nullopt;
+    }
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetFinalPathNameByHandleW(h.get(), buffer.data(), static_cast<DWORD>(buffer.size()), 0);
+        if (length == 0) {
+            return std::nullopt;
+        }
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            return FromSystemText(buffer);
+        }
+        buffer.resize(length);  // the size needed, its NUL included
+    }
+}
+
 #else
+
+stdfs::path ToFsPath(const QString& path) {
     return stdfs::path(EncodeFileName(path).toStdString());
-#endif
 }
 
 QString NameOf(const stdfs::directory_entry& entry) {
-#ifdef _WIN32
-    return QString::fromStdWString(entry.path().filename().wstring());
-#else
     return DecodeFileName(QByteArray::fromStdString(entry.path().filename().native()));
-#endif
 }
+
+#endif
 
 QString Describe(const std::error_code& ec) {
     return QString::fromLocal8Bit(ec.message());
@@ -50,10 +95,37 @@ ListingError ErrorOf(const std::error_code& ec) {
     return ListingError{kind, Describe(ec)};
 }
 
-// Calls visit(entry, isFolder) for each entry; a failure is returned, the entries visited
-// before it stay visited.
+// Calls visit(name, isFolder) for each entry but "." and ".."; a failure is returned, the
+// entries visited before it stay visited.
 template <class Visit>
 std::optional<ListingError> ForEachEntry(const QString& folder, Visit visit) {
+#ifdef _WIN32
+    QString pattern = folder;
+    if (!pattern.endsWith(QLatin1Char('\\')) && !pattern.endsWith(QLatin1Char('/'))) {
+        pattern += QLatin1Char('\\');
+    }
+    pattern += QLatin1Char('*');
+    WIN32_FIND_DATAW found{};
+    const HANDLE first =
+        FindFirstFileExW(LongPathForSystem(pattern).c_str(), FindExInfoBasic, &found,
+                         FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (first == INVALID_HANDLE_VALUE) {
+        // An empty drive root has not even "." to match.
+        const std::error_code ec = LastError();
+        return ec.value() == ERROR_FILE_NOT_FOUND ? std::nullopt : std::optional(ErrorOf(ec));
+    }
+    const UniqueFind search(first);
+    do {
+        const QString name = FromSystemText(found.cFileName);
+        if (name != QLatin1String(".") && name != QLatin1String("..")) {
+            visit(name, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
+        }
+    } while (FindNextFileW(search.get(), &found) != 0);
+    if (GetLastError() != ERROR_NO_MORE_FILES) {
+        return ErrorOf(LastError());
+    }
+    return std::nullopt;
+#else
     std::error_code ec;
     stdfs::directory_iterator it(ToFsPath(folder), ec);
     if (ec) {
@@ -61,27 +133,21 @@ std::optional<ListingError> ForEachEntry(const QString& folder, Visit visit) {
     }
     for (const stdfs::directory_iterator end; it != end;) {
         std::error_code typeEc;
-        visit(*it, it->is_directory(typeEc));
+        visit(NameOf(*it), it->is_directory(typeEc));
         it.increment(ec);
         if (ec) {
             return ErrorOf(ec);
         }
     }
     return std::nullopt;
+#endif
 }
 
 std::optional<FolderIdentity> IdentityOf(const QString& folder) {
 #ifdef _WIN32
-    const HANDLE h = CreateFileW(reinterpret_cast<LPCWSTR>(folder.utf16()), 0,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        return std::nullopt;
-    }
+    const UniqueHandle h = OpenForQuestions(folder);
     BY_HANDLE_FILE_INFORMATION info{};
-    const bool known = GetFileInformationByHandle(h, &info) != 0;
-    CloseHandle(h);
-    if (!known) {
+    if (!h || GetFileInformationByHandle(h.get(), &info) == 0) {
         return std::nullopt;
     }
     return FolderIdentity{info.dwVolumeSerialNumber,
@@ -96,6 +162,35 @@ std::optional<FolderIdentity> IdentityOf(const QString& folder) {
 #endif
 }
 
+// A drive's root, or on Windows a share's ("\\server\share"); `path` has no trailing separator
+// unless it is a drive root.
+bool IsRootFolder(const QString& path) {
+#ifdef _WIN32
+    const QString p = QDir::toNativeSeparators(path);
+    if (p.size() == 3 && p[1] == QLatin1Char(':') && p[2] == QLatin1Char('\\')) {
+        return true;
+    }
+    if (!p.startsWith(QLatin1String("\\\\")) || p.startsWith(QLatin1String("\\\\?\\")) ||
+        p.startsWith(QLatin1String("\\\\.\\"))) {
+        return false;
+    }
+    const auto parts = QStringView(p).mid(2).split(QLatin1Char('\\'));
+    return parts.size() == 2 && !parts[0].isEmpty() && !parts[1].isEmpty();
+#else
+    const stdfs::path p = ToFsPath(path);
+    return p.has_root_directory() && p.relative_path().empty();
+#endif
+}
+
+#ifdef _WIN32
+// True when `ancestor` is `path` or a folder above it; both are final paths.
+bool IsSameOrAbove(const QString& ancestor, const QString& path) {
+    const QString prefix =
+        ancestor.endsWith(QLatin1Char('\\')) ? ancestor : ancestor + QLatin1Char('\\');
+    return path.compare(ancestor, Qt::CaseInsensitive) == 0 ||
+           path.startsWith(prefix, Qt::CaseInsensitive);
+}
+#else
 // True when `ancestor` is `path` or a folder above it; both are canonical.
 bool IsSameOrAbove(const stdfs::path& ancestor, const stdfs::path& path) {
     auto p = path.begin();
@@ -106,6 +201,7 @@ bool IsSameOrAbove(const stdfs::path& ancestor, const stdfs::path& path) {
     }
     return true;
 }
+#endif
 
 FileSystem*& Current() {
     static NativeFileSystem native;
@@ -117,9 +213,9 @@ FileSystem*& Current() {
 
 FolderListing NativeFileSystem::ListSubfolders(const QString& folder) {
     FolderListing out;
-    out.error = ForEachEntry(folder, [&](const stdfs::directory_entry& e, bool isFolder) {
+    out.error = ForEachEntry(folder, [&](const QString& name, bool isFolder) {
         if (isFolder) {
-            out.names << NameOf(e);
+            out.names << name;
         }
     });
     return out;
@@ -127,12 +223,9 @@ FolderListing NativeFileSystem::ListSubfolders(const QString& folder) {
 
 FolderListing NativeFileSystem::ListFiles(const QString& folder, const QString& pattern) {
     FolderListing out;
-    const auto error = ForEachEntry(folder, [&](const stdfs::directory_entry& e, bool isFolder) {
-        if (!isFolder) {
-            QString name = NameOf(e);
-            if (MatchesWildcard(name, pattern)) {
-                out.names << std::move(name);
-            }
+    const auto error = ForEachEntry(folder, [&](const QString& name, bool isFolder) {
+        if (!isFolder && MatchesWildcard(name, pattern)) {
+            out.names << name;
         }
     });
     if (error) {
@@ -151,21 +244,37 @@ std::optional<FolderInfo> NativeFileSystem::OpenFolder(const QString& folder) {
     if (!attributes || (*attributes & attr::kDirectory) == 0) {
         return std::nullopt;
     }
-    const stdfs::path p = ToFsPath(path);
-    return FolderInfo{*attributes, p.has_root_directory() && p.relative_path().empty(),
-                      IdentityOf(path)};
+    return FolderInfo{*attributes, IsRootFolder(path), IdentityOf(path)};
 }
 
 bool NativeFileSystem::EntryExists(const QString& path) {
     if (path.isEmpty()) {
         return false;
     }
+#ifdef _WIN32
+    // The entry itself, a link that leads nowhere too; one in use by the system (a page file)
+    // is there all the same.
+    return GetFileAttributesW(LongPathForSystem(path).c_str()) != INVALID_FILE_ATTRIBUTES ||
+           GetLastError() == ERROR_SHARING_VIOLATION;
+#else
     std::error_code ec;
     const auto status = stdfs::symlink_status(ToFsPath(path), ec);
     return !ec && status.type() != stdfs::file_type::not_found;
+#endif
 }
 
 bool NativeFileSystem::LeadsBackUp(const QString& path) {
+#ifdef _WIN32
+    // A real folder is never above itself; only links and junctions need resolving.
+    const QString link = QDir::toNativeSeparators(WithoutTrailingSeparator(path));
+    const auto attributes = FileAttributes(link);
+    if (!attributes || (*attributes & attr::kReparsePoint) == 0) {
+        return false;
+    }
+    const auto target = FinalPathOf(link);
+    const auto holder = FinalPathOf(FolderOf(link));
+    return target && holder && IsSameOrAbove(*target, *holder);
+#else
     const stdfs::path link = ToFsPath(WithoutTrailingSeparator(path));
     std::error_code ec;
     // A real folder is never above itself; only links and junctions need resolving.
@@ -178,6 +287,7 @@ bool NativeFileSystem::LeadsBackUp(const QString& path) {
     }
     const stdfs::path holder = stdfs::canonical(link.parent_path(), ec);
     return !ec && IsSameOrAbove(target, holder);
+#endif
 }
 
 std::optional<std::uint32_t> NativeFileSystem::Attributes(const QString& path) {

@@ -13,6 +13,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include "platform/process_user.h"
+#endif
 
 namespace vantrel {
 
@@ -27,7 +32,11 @@ QByteArray MessageOf(const QStringList& paths) {
     QDataStream out(&body, QIODevice::WriteOnly);
     out << static_cast<quint32>(paths.size());
     for (const QString& path : paths) {
+#ifdef Q_OS_WIN
+        out << path;  // every UTF-16 unit as it stands, lone surrogates too
+#else
         out << EncodeFileName(path);
+#endif
     }
     QByteArray message;
     QDataStream whole(&message, QIODevice::WriteOnly);
@@ -51,11 +60,19 @@ std::optional<QStringList> TakeMessage(QByteArray& buffer) {
     bodyIn >> count;
     QStringList paths;
     for (quint32 i = 0; i < count && bodyIn.status() == QDataStream::Ok; ++i) {
+#ifdef Q_OS_WIN
+        QString path;
+        bodyIn >> path;
+        if (bodyIn.status() == QDataStream::Ok) {
+            paths << path;
+        }
+#else
         QByteArray bytes;
         bodyIn >> bytes;
         if (bodyIn.status() == QDataStream::Ok) {
             paths << DecodeFileName(bytes);
         }
+#endif
     }
     return paths;
 }
@@ -65,6 +82,33 @@ bool IsSocketFile(const QString& path) {
     struct stat st {};
     return ::lstat(EncodeFileName(path).constData(), &st) == 0 && S_ISSOCK(st.st_mode) &&
            st.st_uid == ::geteuid();
+}
+#endif
+
+#ifdef Q_OS_WIN
+HANDLE PipeOf(const QLocalSocket& socket) {
+    return reinterpret_cast<HANDLE>(socket.socketDescriptor());
+}
+
+// Anyone may make a pipe of any name first, another user too: each end deals only with a
+// process of this user at the other.
+bool ServedByMe(const QLocalSocket& socket) {
+    ULONG server = 0;
+    return GetNamedPipeServerProcessId(PipeOf(socket), &server) != 0 && RunsAsCurrentUser(server);
+}
+
+bool ClientIsMe(const QLocalSocket& socket) {
+    ULONG client = 0;
+    return GetNamedPipeClientProcessId(PipeOf(socket), &client) != 0 && RunsAsCurrentUser(client);
+}
+
+// True when some process serves the name, whether or not it is free to answer now.
+bool PipeNameInUse(const QString& name) {
+    const QLatin1String pipes("\\\\.\\pipe\\");
+    const QString pipe = name.startsWith(pipes, Qt::CaseInsensitive) ? name : pipes + name;
+    // 1 ms: 0 would wait for the server's own default time.
+    return WaitNamedPipeW(reinterpret_cast<const wchar_t*>(pipe.utf16()), 1) != 0 ||
+           GetLastError() != ERROR_FILE_NOT_FOUND;
 }
 #endif
 
@@ -81,6 +125,14 @@ std::optional<QString> PrivateRuntimePath(const QString& name) {
         return std::nullopt;
     }
     return DecodeFileName(folder) + QLatin1Char('/') + name;
+#elif defined(Q_OS_WIN)
+    // Pipes have no folders: the name itself carries the user and the logon session.
+    const QString sid = CurrentUserSid();
+    DWORD session = 0;
+    if (sid.isEmpty() || ProcessIdToSessionId(GetCurrentProcessId(), &session) == 0) {
+        return std::nullopt;
+    }
+    return QStringLiteral("\\\\.\\pipe\\vantrel-%1-%2-%3").arg(sid, QString::number(session), name);
 #else
     Q_UNUSED(name);
     return std::nullopt;
@@ -99,6 +151,11 @@ Delivery SendPaths(const QString& socketPath, const QStringList& paths,
     if (!socket.waitForConnected(left())) {
         return Delivery::NotDelivered;
     }
+#ifdef Q_OS_WIN
+    if (!ServedByMe(socket)) {
+        return Delivery::NotDelivered;
+    }
+#endif
     socket.write(MessageOf(paths));
     while (socket.bytesToWrite() > 0) {
         if (!socket.waitForBytesWritten(left())) {
@@ -117,6 +174,18 @@ Delivery SendPaths(const QString& socketPath, const QStringList& paths,
 
 std::unique_ptr<PathReceiver> PathReceiver::Listen(const QString& socketPath, Callback onPaths) {
     auto server = std::make_unique<QLocalServer>();
+#ifdef Q_OS_WIN
+    // Qt adds one more instance to a pipe whose name is taken instead of failing, so a name in
+    // use (by another copy, or made first by another user) is left to its maker. The access
+    // option gives the pipe a DACL that admits this user alone.
+    if (PipeNameInUse(socketPath)) {
+        return nullptr;
+    }
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server->listen(socketPath)) {
+        return nullptr;
+    }
+#else
     // No access options: with them Qt binds elsewhere and renames over whatever has the name.
     // The private folder already keeps others out.
     if (!server->listen(socketPath)) {
@@ -130,15 +199,12 @@ std::unique_ptr<PathReceiver> PathReceiver::Listen(const QString& socketPath, Ca
         if (probe.waitForConnected(200)) {
             return nullptr;
         }
-#ifdef Q_OS_UNIX
         if (!IsSocketFile(socketPath) || !QLocalServer::removeServer(socketPath) ||
             !server->listen(socketPath)) {
             return nullptr;
         }
-#else
-        return nullptr;
-#endif
     }
+#endif
     return std::unique_ptr<PathReceiver>(new PathReceiver(std::move(server), std::move(onPaths)));
 }
 
@@ -153,6 +219,13 @@ PathReceiver::~PathReceiver() {
 
 void PathReceiver::Accept() {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
+#ifdef Q_OS_WIN
+        if (!ClientIsMe(*socket)) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+#endif
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         auto buffer = std::make_shared<QByteArray>();
         connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] {

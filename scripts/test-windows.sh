@@ -49,11 +49,12 @@ EOF
 }
 
 # The window's resource script, compiled as the Windows build compiles it; the result must hold
-# the icon's four images and the version information.
+# the icon's four images, the version information and the manifest.
 check_resources() {
   local out=$area/resources
   mkdir -p "$out"
   sed -e "s|@VANTREL_ICON_FILE@|$source_dir/resources/vantrel.ico|" \
+    -e "s|@VANTREL_MANIFEST_FILE@|$source_dir/resources/vantrel.manifest|" \
     -e 's|@PROJECT_VERSION_[A-Z]*@|1|g; s|@PROJECT_VERSION@|1.0.0|g' \
     "$source_dir/resources/vantrel.rc.in" >"$out/vantrel.rc"
   "$triplet-windres" -O res -i "$out/vantrel.rc" -o "$out/vantrel.res"
@@ -66,9 +67,9 @@ while at + 12 <= len(data):
     marker, kind = struct.unpack_from("<HH", data, at + 8)
     kinds.append(kind if marker == 0xFFFF else None)
     at += (header + size + 3) & ~3
-icons, groups, versions = kinds.count(3), kinds.count(14), kinds.count(16)
-print(f"{icons} icon images, {groups} icon group, {versions} version block")
-sys.exit(0 if (icons, groups, versions) == (4, 1, 1) else 1)
+found = tuple(kinds.count(kind) for kind in (3, 14, 16, 24))
+print("{} icon images, {} icon group, {} version block, {} manifest".format(*found))
+sys.exit(0 if found == (4, 1, 1, 1) else 1)
 EOF
 }
 

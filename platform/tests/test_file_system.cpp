@@ -1,5 +1,3 @@
-#include <sys/stat.h>
-
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -8,6 +6,12 @@
 #include "platform/can_open_file.h"
 #include "platform/file_system.h"
 #include "platform/wildcard.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
 
 using namespace vantrel;
 
@@ -67,15 +71,19 @@ class TestFileSystem : public QObject {
         QTemporaryDir dir;
         Touch(dir.filePath("a.jxr"));
         QVERIFY(QDir(dir.path()).mkdir("sub"));
+#ifdef _WIN32
+        QVERIFY(!CanOpenFile("NUL"));  // a device, not a file
+#else
         QVERIFY(QFile::link(dir.filePath("gone"), dir.filePath("dangling")));
         QVERIFY(::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0600) == 0);
-
-        QVERIFY(CanOpenFile(dir.filePath("a.jxr")));
         QVERIFY(!CanOpenFile(dir.filePath("pipe")));  // never opened: no waiting for a writer
         QVERIFY(!CanOpenFile("/dev/null"));
+        QVERIFY(!CanOpenFile(dir.filePath("dangling")));
+#endif
+
+        QVERIFY(CanOpenFile(dir.filePath("a.jxr")));
         QVERIFY(!CanOpenFile(dir.filePath("sub")));
         QVERIFY(!CanOpenFile(dir.filePath("missing")));
-        QVERIFY(!CanOpenFile(dir.filePath("dangling")));
         QVERIFY(!CanOpenFile(QString()));
         // The part before a NUL names an existing file; the whole path does not.
         QVERIFY(!CanOpenFile(dir.filePath("a.jxr") + QChar(0) + "x"));
@@ -126,18 +134,33 @@ class TestFileSystem : public QObject {
         QVERIFY(QDir(dir.path()).mkdir(".secret"));
         Touch(dir.filePath("file"));
         NativeFileSystem fs;
+        QString secret = dir.filePath(".secret/");
+#ifdef _WIN32
+        secret = QDir::toNativeSeparators(secret);
+        QVERIFY(
+            SetFileAttributesW(reinterpret_cast<const wchar_t*>(dir.filePath(".secret").utf16()),
+                               FILE_ATTRIBUTE_HIDDEN) != 0);
+        const QString root = QDir::toNativeSeparators(QDir::rootPath());  // the drive's root
+        const QString rootTwice = root + "\\";
+#else
+        const QString root = "/";
+        const QString rootTwice = "//";
+#endif
 
-        const FolderInfo hidden = fs.OpenFolder(dir.filePath(".secret/")).value();
+        const FolderInfo hidden = fs.OpenFolder(secret).value();
         QCOMPARE(hidden.attributes, 18u);
         QVERIFY(!hidden.isRoot);
-        QVERIFY(fs.OpenFolder("/")->isRoot);
-        QVERIFY(fs.OpenFolder("//")->isRoot);
+        QVERIFY(fs.OpenFolder(root)->isRoot);
+        QVERIFY(fs.OpenFolder(rootTwice)->isRoot);
         QVERIFY(!fs.OpenFolder(dir.filePath("missing/")));
         QVERIFY(!fs.OpenFolder(dir.filePath("file")));
-        QCOMPARE(fs.Attributes(dir.filePath(".secret/")), std::optional<std::uint32_t>(18));
+        QCOMPARE(fs.Attributes(secret), std::optional<std::uint32_t>(18));
     }
 
     void entriesAreFoundWithoutFollowingLinks() {
+#ifdef _WIN32
+        QSKIP("making a symbolic link takes a privilege there");
+#endif
         QTemporaryDir dir;
         QVERIFY(QFile::link(dir.filePath("gone"), dir.filePath("dangling")));
         NativeFileSystem fs;

@@ -1,8 +1,5 @@
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -10,6 +7,12 @@
 
 #include "platform/file_names.h"
 #include "platform/window_forwarding.h"
+
+#ifndef _WIN32
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
 
 using namespace vantrel;
 
@@ -34,35 +37,60 @@ class TestWindowForwarding : public QObject {
 
   private slots:
     void init() {
+#ifndef _WIN32  // pipes there: no runtime folder
         QVERIFY(runtime_.isValid());
         QVERIFY(QFile::setPermissions(runtime_.path(), QFileDevice::ReadOwner |
                                                            QFileDevice::WriteOwner |
                                                            QFileDevice::ExeOwner));
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_.path()));
+#endif
     }
 
     void pathsReachTheServerByteForByte() {
         const auto socket = PrivateRuntimePath("v.socket");
+#ifdef _WIN32
+        QVERIFY(socket.has_value());
+        // Any UTF-16 unit, a lone surrogate too, as Windows names may hold.
+        const QStringList paths{"C:\\photos\\a b.jxr",
+                                "C:\\photos\\caf" + QString(QChar(0xD800)) + ".wdp",
+                                QString::fromUtf8("\\\\srv\\фото\\ü.hdp")};
+#else
         QCOMPARE(socket, runtime_.path() + "/v.socket");
-        QList<QStringList> received;
-        const auto receiver =
-            PathReceiver::Listen(*socket, [&](const QStringList& paths) { received << paths; });
-        QVERIFY(receiver);
         const QStringList paths{"/photos/a b.jxr", DecodeFileName("/photos/caf\xe9.wdp"),
                                 QString::fromUtf8("/фото/ü.hdp")};
+#endif
+        QList<QStringList> received;
+        const auto receiver =
+            PathReceiver::Listen(*socket, [&](const QStringList& got) { received << got; });
+        QVERIFY(receiver);
         QCOMPARE(SendFromAnotherThread(*socket, paths), Delivery::Delivered);
         QCOMPARE(received, QList<QStringList>{paths});
+#ifndef _WIN32
         QCOMPARE(EncodeFileName(received[0][1]), QByteArray("/photos/caf\xe9.wdp"));
+#endif
 
         // Only one server: a second one steps back while the first answers.
         QVERIFY(!PathReceiver::Listen(*socket, [](const QStringList&) {}));
     }
 
     void nobodyListening() {
-        QCOMPARE(SendPaths(runtime_.path() + "/none.socket", {"/a.jxr"}), Delivery::NotDelivered);
+        QCOMPARE(SendPaths(PrivateRuntimePath("none.socket").value(), {"/a.jxr"}),
+                 Delivery::NotDelivered);
     }
 
+#ifdef _WIN32
+    // The pipe's name keeps other users and other logon sessions apart.
+    void pipeNameCarriesTheUserAndTheSession() {
+        static const QRegularExpression form(
+            R"(^\\\\\.\\pipe\\vantrel-S-1-\d+(-\d+)+-\d+-v\.socket$)");
+        QVERIFY(form.match(PrivateRuntimePath("v.socket").value_or("")).hasMatch());
+    }
+#endif
+
     void runtimeFolderNotPrivateOrMissing() {
+#ifdef _WIN32
+        QSKIP("pipes there: no runtime folder");
+#endif
         QVERIFY(QFile::setPermissions(runtime_.path(),
                                       QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                           QFileDevice::ExeOwner | QFileDevice::ReadGroup |
@@ -76,6 +104,9 @@ class TestWindowForwarding : public QObject {
 
     // A copy that ended abruptly leaves its socket file, which nobody answers at.
     void staleSocketIsReplaced() {
+#ifdef _WIN32
+        QSKIP("a pipe goes with the process that made it");
+#else
         const QString path = runtime_.path() + "/stale.socket";
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         QVERIFY(fd >= 0);
@@ -94,10 +125,14 @@ class TestWindowForwarding : public QObject {
         QVERIFY(receiver);
         QCOMPARE(SendFromAnotherThread(path, {"/a.jxr"}), Delivery::Delivered);
         QCOMPARE(received, QStringList{"/a.jxr"});
+#endif
     }
 
     // Whatever else has the name is not ours to remove.
     void otherFileIsLeftAlone() {
+#ifdef _WIN32
+        QSKIP("pipes there: no file can take the name");
+#endif
         const QString path = runtime_.path() + "/plain";
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
