@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "portable_math.h"
+
 namespace vantrel {
 
 inline float halfToFloat(std::uint16_t h) {
@@ -40,14 +42,14 @@ inline float srgbEncode(float linear) {
     if (linear <= 0.0031308F) {
         return 12.92F * linear;
     }
-    return 1.055F * std::pow(linear, 1.0F / 2.4F) - 0.055F;
+    return 1.055F * Pow(linear, 1.0F / 2.4F) - 0.055F;
 }
 
 inline float srgbDecode(float coded) {
     if (coded <= 0.04045F) {
         return coded / 12.92F;
     }
-    return std::pow((coded + 0.055F) / 1.055F, 2.4F);
+    return Pow((coded + 0.055F) / 1.055F, 2.4F);
 }
 
 // BT.2100 PQ: coded value 0..1 to absolute luminance in cd/m2.
@@ -57,9 +59,9 @@ inline float pqToNits(float coded) {
     constexpr float c1 = 3424.0F / 4096.0F;
     constexpr float c2 = 2413.0F / 4096.0F * 32.0F;
     constexpr float c3 = 2392.0F / 4096.0F * 32.0F;
-    const float p = std::pow(std::clamp(coded, 0.0F, 1.0F), 1.0F / m2);
+    const float p = Pow(std::clamp(coded, 0.0F, 1.0F), 1.0F / m2);
     const float num = std::max(p - c1, 0.0F);
-    return 10000.0F * std::pow(num / (c2 - c3 * p), 1.0F / m1);
+    return 10000.0F * Pow(num / (c2 - c3 * p), 1.0F / m1);
 }
 
 // log2 of a positive normal float, within 1e-5: the exponent, and an odd series in

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "color.h"
+#include "portable_math.h"
 
 namespace vantrel {
 namespace {
@@ -35,7 +36,7 @@ GainMapParams gainMapParams(float headroom, float mapped, float lowest, float hi
     p.offset = rounded(p.offset);
     p.minLog2 = rounded(lowest);
     p.maxLog2 = rounded(
-        std::max(std::log2((headroom + p.offset) / (std::max(mapped, 1e-3F) + p.offset)), highest));
+        std::max(Log2((headroom + p.offset) / (std::max(mapped, 1e-3F) + p.offset)), highest));
     return p;
 }
 
@@ -57,7 +58,7 @@ GainMapBuilder::GainMapBuilder(std::uint32_t width, std::uint32_t height,
       row_(3 * static_cast<std::size_t>(mapWidth_)) {
     const std::array<float, 256>& linear = srgbToLinear();
     for (std::size_t i = 0; i < sdrLog2_.size(); ++i) {
-        sdrLog2_[i] = std::log2(linear[i] + params_.offset);
+        sdrLog2_[i] = Log2(linear[i] + params_.offset);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "color.h"
+#include "portable_math.h"
 #include "tone_map.h"
 
 namespace vantrel {
@@ -43,7 +44,7 @@ void GamutRange::addRow(const float* rgba, std::uint32_t width) {
             note(b, lb, liftedFromZero_, liftedShare_);
             const float norm = toneNorm(lr, lg, lb);
             if (norm > 0.0F) {
-                const float pos = (std::log2(norm) - static_cast<float>(kMinStop)) * kBinsPerStop;
+                const float pos = (Log2(norm) - static_cast<float>(kMinStop)) * kBinsPerStop;
                 float& share = loweredShare_[static_cast<std::size_t>(
                     std::clamp(pos, 0.0F, static_cast<float>(loweredShare_.size() - 1)))];
                 for (const auto& [source, lifted] : {std::pair{r, lr}, {g, lg}, {b, lb}}) {
@@ -71,9 +72,9 @@ float GamutRange::lowestBoost(float whiteScale, bool curveActive, float offset) 
         share = std::min(share, pulledShare_);
     }
     // (source + offset) / (lifted + offset) is never below the plain share when it is below 1.
-    const float fromBlack = std::log2(offset / (std::min(fromZero * whiteScale, 1.0F) + offset));
-    const float lowest = std::min(fromBlack, std::log2(std::max(share, 1e-6F))) - kMargin;
-    return std::clamp(lowest, std::log2(offset / (1.0F + offset)), kLeast);
+    const float fromBlack = Log2(offset / (std::min(fromZero * whiteScale, 1.0F) + offset));
+    const float lowest = std::min(fromBlack, Log2(std::max(share, 1e-6F))) - kMargin;
+    return std::clamp(lowest, Log2(offset / (1.0F + offset)), kLeast);
 }
 
 float GamutRange::highestBoost(float whiteScale, const ToneMapper& curve) const {
@@ -84,10 +85,10 @@ float GamutRange::highestBoost(float whiteScale, const ToneMapper& curve) const 
         }
         // The bin's upper edge: the curve compresses the brighter end more.
         const float norm =
-            whiteScale * std::exp2(static_cast<float>(kMinStop) +
-                                   static_cast<float>(i + 1) / static_cast<float>(kBinsPerStop));
+            whiteScale * Exp2(static_cast<float>(kMinStop) +
+                              static_cast<float>(i + 1) / static_cast<float>(kBinsPerStop));
         const float shown = std::min(curve.curve(norm), 1.0F);
-        highest = std::max(highest, std::log2(loweredShare_[i] * norm / shown) + kMargin);
+        highest = std::max(highest, Log2(loweredShare_[i] * norm / shown) + kMargin);
     }
     return highest;
 }

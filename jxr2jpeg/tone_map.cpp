@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "color.h"
+#include "portable_math.h"
 
 namespace vantrel {
 namespace {
@@ -141,7 +142,7 @@ ToneMapper::ToneMapper(float peak, bool keepSdrWhite) : peak_(peak), active_(pea
     }
     // Higher peaks need more room above the knee to keep distinct highlight tones; the
     // knee never drops below 0.5 so mid-tones stay where they were.
-    knee_ = std::clamp(0.8F - 0.1F * std::log2(peak), 0.5F, 0.8F);
+    knee_ = std::clamp(0.8F - 0.1F * Log2(peak), 0.5F, 0.8F);
     scale_ = static_cast<float>(solveScale(knee_, knee_, 1.0, peak, 1.0));
     if (keepSdrWhite && curve(1.0F) < kKeptWhite) {
         keepWhite();
@@ -198,9 +199,9 @@ float ToneMapper::curve(float v) const {
         return v;
     }
     if (twoParts_ && v > 1.0F) {
-        return std::min(white_ + upperScale_ * std::log1p(slope_ * (v - 1.0F) / upperScale_), 1.0F);
+        return std::min(white_ + upperScale_ * Log1p(slope_ * (v - 1.0F) / upperScale_), 1.0F);
     }
-    return std::min(knee_ + scale_ * std::log1p((v - knee_) / scale_), 1.0F);
+    return std::min(knee_ + scale_ * Log1p((v - knee_) / scale_), 1.0F);
 }
 
 void ToneMapper::mapRow(const float* rgba, std::uint32_t width, std::uint32_t y,

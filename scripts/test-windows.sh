@@ -79,6 +79,28 @@ build_tests() {
   cmake --build "$host" -j "$jobs"
 }
 
+# Every intact picture of testdata/ and the samples, converted by both converters at the default
+# quality and with --quality 60: the JPEGs must be the same bytes.
+same_jpegs() {
+  local out=$area/same-jpegs picture name quality count=0 differ=0
+  rm -rf "$out"
+  mkdir -p "$out"
+  for picture in "$source_dir"/testdata/*.jxr "$source_dir"/testdata/*.wdp \
+    "$source_dir"/resources/Samples/*.jxr; do
+    name=$(basename "$picture")
+    for quality in 85 60; do
+      "$host/bin/vantrel-convert" -q "$quality" -o "$out/linux-$quality-$name.jpg" "$picture"
+      "$area/vantrel-convert-wine" -q "$quality" -o "$out/windows-$quality-$name.jpg" "$picture"
+      count=$((count + 1))
+      if ! cmp "$out/linux-$quality-$name.jpg" "$out/windows-$quality-$name.jpg"; then
+        differ=$((differ + 1))
+      fi
+    done
+  done
+  echo "$count pairs, $differ differ"
+  [ "$differ" -eq 0 ]
+}
+
 scripts/install-deps.sh --windows
 fetch_sources
 [ -f "$prefix/lib/libjpeg.a" ] || step libjpeg-turbo build_libjpeg
@@ -96,6 +118,8 @@ trap 'wineserver -k' EXIT
 VANTREL_TEST_CONVERTER="$area/vantrel-convert-wine" VANTREL_TEST_CONVERTER_WINDOWS=1 \
   VANTREL_TEST_CRASH_PROBE="$area/vantrel-crash-probe-wine" \
   ctest --test-dir "$host" -R '^test_converter_' --output-on-failure -j "$jobs"
+step same-jpegs same_jpegs
+tail -n 1 "$area/logs/same-jpegs.log"
 if [ -f "$area/logs/missing-sources.txt" ]; then
   cat "$area/logs/missing-sources.txt"
 fi
