@@ -49,12 +49,17 @@ SafeOutput::SafeOutput(std::string finalPath, Existing existing)
         // An interrupt between creating the file and registering it would leave it behind.
         const crash_guard::InterruptsHeld held;
         std::string name;
-        h = createNewFile(prefixOf(finalPath_), ".vantrel-convert-", GENERIC_READ | GENERIC_WRITE,
-                          FILE_ATTRIBUTE_NORMAL, name);
+        h = createNewFile(prefixOf(finalPath_), ".vantrel-convert-",
+                          GENERIC_READ | GENERIC_WRITE | DELETE, FILE_ATTRIBUTE_NORMAL, name);
         if (h == INVALID_HANDLE_VALUE) {
             fail(std::strerror(errnoOf(GetLastError())));
         }
         tempPath_ = name;
+        // Deleted with its last handle until it is complete: a converter ended from outside
+        // (a killed process, a shutdown) leaves nothing behind, as on Linux. Where the file
+        // system refuses, the crash guard and discard() still remove it.
+        FILE_DISPOSITION_INFO pending{TRUE};
+        SetFileInformationByHandle(h, FileDispositionInfo, &pending, sizeof pending);
         crash_guard::setTemporaryFile(tempPath_.c_str());
         crash_guard::setTemporaryHandle(h);
     }
@@ -101,6 +106,10 @@ Written SafeOutput::commit() {
     }
     if (err == 0 && time_) {
         applyTime();
+    }
+    FILE_DISPOSITION_INFO kept{FALSE};
+    if (err == 0 && !SetFileInformationByHandle(handle, FileDispositionInfo, &kept, sizeof kept)) {
+        err = errnoOf(GetLastError());
     }
     crash_guard::setTemporaryHandle(nullptr);
     if (std::fclose(file_.release()) != 0 && err == 0) {

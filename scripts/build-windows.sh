@@ -88,8 +88,9 @@ run_tests() {
   Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp &
   local xvfb=$!
   sleep 1
-  # One Wine server for the whole run, so that no test pays its start.
-  wineserver -w
+  # One Wine server for the whole run, so that no test pays its start. One left in the prefix
+  # (kept alive by hand) would never end by itself: it is ended.
+  wineserver -k 2>/dev/null || true
   wineserver -p
   local status=0
   ctest --test-dir "$program" --output-on-failure -j "$jobs" --timeout 300 \

@@ -110,9 +110,10 @@ step wine make_wine_wrappers
 step tests-build build_tests
 echo "== tests against $area/convert/bin/vantrel-convert.exe under Wine"
 # One Wine server for the whole run: a program started while an idle server is shutting down
-# can fail to start. A server still idling from the prefix's set-up is waited for first.
+# can fail to start. A server still there from the prefix's set-up, or kept alive by hand, is
+# ended first.
 export WINEPREFIX=$area/wine
-wineserver -w
+wineserver -k 2>/dev/null || true
 wineserver -p
 trap 'wineserver -k' EXIT
 VANTREL_TEST_CONVERTER="$area/vantrel-convert-wine" VANTREL_TEST_CONVERTER_WINDOWS=1 \
