@@ -79,20 +79,28 @@ build_tests() {
   cmake --build "$host" -j "$jobs"
 }
 
-# Every intact picture of testdata/ and the samples, converted by both converters at the default
-# quality and with --quality 60: the JPEGs must be the same bytes.
+# Every picture of testdata/ and the samples, converted by both converters at the default
+# quality and at 60: the same exit status, and the same JPEG bytes where it is 0.
 same_jpegs() {
-  local out=$area/same-jpegs picture name quality count=0 differ=0
+  local out=$area/same-jpegs picture name quality linux windows count=0 differ=0
   rm -rf "$out"
   mkdir -p "$out"
   for picture in "$source_dir"/testdata/*.jxr "$source_dir"/testdata/*.wdp \
     "$source_dir"/resources/Samples/*.jxr; do
     name=$(basename "$picture")
     for quality in 85 60; do
-      "$host/bin/vantrel-convert" -q "$quality" -o "$out/linux-$quality-$name.jpg" "$picture"
-      "$area/vantrel-convert-wine" -q "$quality" -o "$out/windows-$quality-$name.jpg" "$picture"
+      linux=0
+      windows=0
+      "$host/bin/vantrel-convert" -q "$quality" -o "$out/linux-$quality-$name.jpg" "$picture" ||
+        linux=$?
+      "$area/vantrel-convert-wine" -q "$quality" -o "$out/windows-$quality-$name.jpg" "$picture" ||
+        windows=$?
       count=$((count + 1))
-      if ! cmp "$out/linux-$quality-$name.jpg" "$out/windows-$quality-$name.jpg"; then
+      if [ "$linux" -ne "$windows" ]; then
+        echo "$name at $quality: exit $linux on Linux, $windows on Windows"
+        differ=$((differ + 1))
+      elif [ "$linux" -eq 0 ] &&
+        ! cmp "$out/linux-$quality-$name.jpg" "$out/windows-$quality-$name.jpg"; then
         differ=$((differ + 1))
       fi
     done
