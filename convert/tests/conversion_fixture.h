@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,9 +15,18 @@ inline QString TestFile(const QString& name) {
     return QStringLiteral(VANTREL_TESTDATA_DIR "/") + name;
 }
 
+// The build's program folder; on Windows a full path with its drive, as the program has it.
+inline QString BinFolder() {
+#ifdef _WIN32
+    return QDir::toNativeSeparators(QFileInfo(QStringLiteral(VANTREL_BIN_DIR)).absoluteFilePath());
+#else
+    return QStringLiteral(VANTREL_BIN_DIR);
+#endif
+}
+
 inline QString ConverterProgram() {
 #ifdef _WIN32
-    return QDir::toNativeSeparators(QStringLiteral(VANTREL_BIN_DIR "/vantrel-convert.exe"));
+    return BinFolder() + QStringLiteral("\\vantrel-convert.exe");
 #else
     return QStringLiteral(VANTREL_BIN_DIR "/vantrel-convert");
 #endif
