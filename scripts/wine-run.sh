@@ -18,6 +18,11 @@ runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.d
 WINEPATH="$(windows_path "$area/qt/bin");$(windows_path "$runtime");$(windows_path /usr/x86_64-w64-mingw32/lib)"
 export WINEPATH
 export QT_PLUGIN_PATH="${QT_PLUGIN_PATH:-$(windows_path "$area/qt/plugins")}"
+# Wine hides the Unix QT_* variables from the program and hands it WINEQT_* as QT_* instead:
+# without this the tests' QT_QPA_PLATFORM=offscreen would never reach them.
+for name in $(env | sed -n 's/^\(QT_[A-Za-z0-9_]*\)=.*/\1/p'); do
+  eval "export WINE$name=\"\${$name}\""
+done
 case "$1" in
 */tests/test_*.exe)
   # A Qt test's report reaches no pipe from under Wine; it is written to a file and shown.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <memory>
@@ -18,7 +19,8 @@ class Form1Harness {
         QDir().mkpath(programFolder());
     }
 
-    QString programFolder() const { return root.filePath("program"); }
+    // In the platform's own spelling, as the program knows its folder.
+    QString programFolder() const { return QDir::toNativeSeparators(root.filePath("program")); }
 
     // Creates the window and runs its start-up steps.
     Form1& Load() {

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSlider>
+#include <QStandardPaths>
 #include <QTest>
 #include <QToolTip>
 #include <QTreeWidget>
@@ -121,8 +122,15 @@ class TestForm1 : public QObject {
     }
 
     void firstStartRestoresDefaults() {
+#ifdef _WIN32
+        // The shell names the desktop there; it cannot be pointed at a temporary home.
+        const QString desktop = QDir::toNativeSeparators(QStandardPaths::writableLocation(
+                                    QStandardPaths::DesktopLocation)) +
+                                "\\";
+#else
         const testing::TemporaryHome home;
         const QString desktop = home.Make("Desktop") + "/";
+#endif
         Form1Harness h;
         Form1& form = h.Load();
         QCOMPARE(Controls(form).Text1->text(), desktop);
@@ -274,10 +282,17 @@ class TestForm1 : public QObject {
     void browseForOutputFolder_data() {
         QTest::addColumn<QString>("picked");
         QTest::addColumn<QString>("shown");
+#ifdef _WIN32
+        QTest::newRow("folder") << "C:\\data\\Out"
+                                << "C:\\data\\Out\\";
+        QTest::newRow("root") << "C:\\"
+                              << "C:\\";
+#else
         QTest::newRow("folder") << "/data/Out"
                                 << "/data/Out/";
         QTest::newRow("root") << "/"
                               << "/";
+#endif
     }
 
     void browseForOutputFolder() {

@@ -15,6 +15,7 @@
 
 #include "app/tests/form1_controls.h"
 #include "app/tests/form1_harness.h"
+#include "base/path_style.h"
 #include "common/app_title.h"
 #include "filelist/file_list.h"
 #include "filelist/tests/list_rows.h"
@@ -32,6 +33,24 @@ using Kind = ScriptedPrompts::Kind;
 
 namespace {
 
+// The fixtures' paths are written POSIX style; on Windows they become drive paths ("/a.jxr" is
+// "C:\\a.jxr"), as the program sees them there.
+QString Native(const QString& posix) {
+#ifdef _WIN32
+    return "C:" + QDir::toNativeSeparators(posix);
+#else
+    return posix;
+#endif
+}
+
+QStringList Native(const QStringList& posix) {
+    QStringList out;
+    for (const QString& p : posix) {
+        out << Native(p);
+    }
+    return out;
+}
+
 void Touch(const QString& path) {
     QDir().mkpath(QFileInfo(path).path());
     QFile f(path);
@@ -43,7 +62,11 @@ struct IntakeFixture {
     IntakeFixture() : use(fs) { h.Load(); }
     Form1& form() { return *h.form; }
     QTreeWidget* list() { return Controls(*h.form).ListView1; }
-    QString Path(const QString& relative) const { return files.filePath(relative); }
+    // Paths in the platform's own spelling, as the dialogs and drops give them.
+    QString Path(const QString& relative) const {
+        return QDir::toNativeSeparators(files.filePath(relative));
+    }
+    QString Root() const { return QDir::toNativeSeparators(files.path()); }
 
     QTemporaryDir files;
     FileSystemDouble fs;
@@ -90,13 +113,13 @@ class TestIntakeRoutes : public QObject {
         QTest::addColumn<QStringList>("chosen");
         QTest::addColumn<QStringList>("rows");
         QTest::newRow("one file as returned")
-            << QStringList{"/pics//a.jxr"} << QStringList{"/pics//a.jxr"};
-        QTest::newRow("several in a folder") << QStringList{"/pics/b.jxr", "/pics/a.jxr"}
-                                             << QStringList{"/pics/b.jxr", "/pics/a.jxr"};
+            << Native(QStringList{"/pics//a.jxr"}) << Native(QStringList{"/pics//a.jxr"});
+        QTest::newRow("several in a folder") << Native(QStringList{"/pics/b.jxr", "/pics/a.jxr"})
+                                             << Native(QStringList{"/pics/b.jxr", "/pics/a.jxr"});
         QTest::newRow("several at the root")
-            << QStringList{"/a.jxr", "/b.jxr"} << QStringList{"/a.jxr", "/b.jxr"};
-        QTest::newRow("missing file typed by hand")
-            << QStringList{"/nowhere/typed.png"} << QStringList{"/nowhere/typed.png"};
+            << Native(QStringList{"/a.jxr", "/b.jxr"}) << Native(QStringList{"/a.jxr", "/b.jxr"});
+        QTest::newRow("missing file typed by hand") << Native(QStringList{"/nowhere/typed.png"})
+                                                    << Native(QStringList{"/nowhere/typed.png"});
     }
 
     void addFilesAppendsInOrderWithDuplicates() {
@@ -115,7 +138,7 @@ class TestIntakeRoutes : public QObject {
         QStringList chosen;
         // Each name with its separator takes 101 characters: 300 of them overflow 30000.
         for (int i = 0; i < 300; ++i) {
-            chosen << QString("/pics/%1.jxr").arg(i, 96, 10, QLatin1Char('0'));
+            chosen << Native(QString("/pics/%1.jxr").arg(i, 96, 10, QLatin1Char('0')));
         }
         fx.h.prompts.AnswerFiles(chosen);
         fx.h.prompts.AnswerFiles(chosen.mid(0, 290));
@@ -143,17 +166,20 @@ class TestIntakeRoutes : public QObject {
         fx.fs.attributes[fx.Path("a2.jxr")] = 2;
         fx.fs.attributes[fx.Path("a38.jxr")] = 38;
         fx.h.prompts.AnswerInput("jxr");
-        fx.h.prompts.AnswerFolder(fx.files.path());
+        fx.h.prompts.AnswerFolder(fx.Root());
         fx.form().PushButton4_Click();
-        const QString d = fx.files.path();
         QCOMPARE(ListRows(fx.list()),
-                 QStringList({d + "/a2.jxr", d + "/a38.jxr", d + "/photo.jxr", d + "/photo~.jxr",
-                              d + "/sub/b.JXR", d + "/sub/deeper/c.jxr"}));
+                 QStringList({fx.Path("a2.jxr"), fx.Path("a38.jxr"), fx.Path("photo.jxr"),
+                              fx.Path("photo~.jxr"), fx.Path("sub/b.JXR"),
+                              fx.Path("sub/deeper/c.jxr")}));
         QCOMPARE(fx.form().MousePointer(), pointer::kDefault);
         QVERIFY(fx.h.prompts.RecordsOf(Kind::Message).isEmpty());
     }
 
     void addAllEndsOnLinkLoopsAndListsEachFileOnce() {
+#ifdef _WIN32
+        QSKIP("symbolic links need a privilege on Windows, and Wine makes them as Unix links");
+#endif
         IntakeFixture fx;
         for (const char* name : {"loop/a.jxr", "sub/b.jxr", "sub/deeper/c.jxr"}) {
             Touch(fx.Path(name));
@@ -165,9 +191,9 @@ class TestIntakeRoutes : public QObject {
         fs::create_directory_symlink("/", fx.Path("sub/z:").toStdString());
         fs::create_directory_symlink(fx.Path("sub").toStdString(), fx.Path("again").toStdString());
         fx.h.prompts.AnswerInput("jxr");
-        fx.h.prompts.AnswerFolder(fx.files.path());
+        fx.h.prompts.AnswerFolder(fx.Root());
         fx.form().PushButton4_Click();
-        const QString d = fx.files.path();
+        const QString d = fx.Root();
         // "again" comes first in name order and so is the path that lists the folder.
         QCOMPARE(ListRows(fx.list()),
                  QStringList({d + "/again/b.jxr", d + "/loop/a.jxr", d + "/again/deeper/c.jxr"}));
@@ -176,6 +202,9 @@ class TestIntakeRoutes : public QObject {
     }
 
     void namesThatAreNotUtf8AreAddedExactlyAndShownVisibly() {
+#ifdef _WIN32
+        QSKIP("Windows names are UTF-16: bytes that are not UTF-8 name no file there");
+#endif
         IntakeFixture fx;
         const QByteArray folder = fx.files.path().toUtf8();
         for (const char* sub : {"added", "dropped"}) {
@@ -212,7 +241,7 @@ class TestIntakeRoutes : public QObject {
         IntakeFixture fx;
         Touch(fx.Path("x.txt"));
         Touch(fx.Path("x.jxr"));
-        const QString d = fx.files.path();
+        const QString d = fx.Root();
 
         // First use: the default extension, no start folder.
         fx.h.prompts.AnswerInput("*");
@@ -225,7 +254,7 @@ class TestIntakeRoutes : public QObject {
         auto pickers = fx.h.prompts.RecordsOf(Kind::BrowseForFolder);
         QCOMPARE(pickers[0].title, QString("Please select folder:"));
         QCOMPARE(pickers[0].preset, QString());
-        QCOMPARE(ListRows(fx.list()), QStringList({d + "/x.jxr", d + "/x.txt"}));
+        QCOMPARE(ListRows(fx.list()), QStringList({fx.Path("x.jxr"), fx.Path("x.txt")}));
         QCOMPARE(fx.h.Stored("Extension").toString(), QString("*"));
         QCOMPARE(fx.h.Stored("LastFolder").toString(), d);
 
@@ -274,9 +303,9 @@ class TestIntakeRoutes : public QObject {
         for (const char* name : {"a.JXR", "b.wdp", "notes.txt", "sub/c.HDP", "sub/d.jpg"}) {
             Touch(fx.Path(name));
         }
-        const QString d = fx.files.path();
+        const QString d = fx.Root();
         if (unreadable) {
-            fx.fs.failingFileListings << d + "/";
+            fx.fs.failingFileListings << d + kSeparator;
         }
         fx.h.prompts.AnswerInput(answer);
         fx.h.prompts.AnswerFolder(d);
@@ -297,7 +326,7 @@ class TestIntakeRoutes : public QObject {
         int pointerDuringScan = -1;
         QTimer::singleShot(0, [&] { pointerDuringScan = fx.form().MousePointer(); });
         fx.h.prompts.AnswerInput("jxr");
-        fx.h.prompts.AnswerFolder(fx.files.path());
+        fx.h.prompts.AnswerFolder(fx.Root());
         fx.form().PushButton4_Click();
         QCOMPARE(pointerDuringScan, pointer::kHourglass);
         QCOMPARE(fx.form().MousePointer(), pointer::kDefault);
@@ -309,7 +338,7 @@ class TestIntakeRoutes : public QObject {
         Touch(fx.Path("b/2.jxr"));
         fx.fs.failingFileListings << fx.Path("a/");
         fx.h.prompts.AnswerInput("jxr");
-        fx.h.prompts.AnswerFolder(fx.files.path());
+        fx.h.prompts.AnswerFolder(fx.Root());
         fx.form().PushButton4_Click();
         QCOMPARE(ListRows(fx.list()), QStringList{fx.Path("b/2.jxr")});
         const auto messages = fx.h.prompts.RecordsOf(Kind::Message);
@@ -452,15 +481,15 @@ class TestIntakeRoutes : public QObject {
 
     void samplesAreRecordedAtFirstStartAndLoadedOnce() {
         Form1Harness h;
-        const QString samples = h.programFolder() + "/Samples";
+        const QString samples = h.programFolder() + kSeparator + "Samples";
         Touch(samples + "/a.jxr");
         Touch(samples + "/b.jxr");
         QDir().mkpath(samples + "/sub");
         Touch(samples + "/sub/c.jxr");
         Form1& f = h.Load();
 
-        const QString a = samples + "/a.jxr";
-        const QString b = samples + "/b.jxr";
+        const QString a = samples + kSeparator + "a.jxr";
+        const QString b = samples + kSeparator + "b.jxr";
         const QString stored = h.Stored("Snapshot").toString();
         QVERIFY(stored != a + "|" + b && stored != b + "|" + a);
         const QString record = UnscrambleText(stored, QString::fromLatin1(kSampleKey));
@@ -505,13 +534,13 @@ class TestIntakeRoutes : public QObject {
     void shippedSamplesAreRecordedAndLoaded() {
         Form1Harness h;
         const QString shipped = QStringLiteral(VANTREL_BIN_DIR "/Samples");
-        const QString samples = h.programFolder() + "/Samples";
+        const QString samples = h.programFolder() + kSeparator + "Samples";
         QDir().mkpath(samples);
         QStringList expected;
         for (const QString& name : QDir(shipped).entryList(QDir::Files, QDir::Name)) {
             QVERIFY(QFile::copy(shipped + "/" + name, samples + "/" + name));
             QVERIFY(QFileInfo(samples + "/" + name).size() < 200 * 1024);
-            expected << samples + "/" + name;
+            expected << samples + kSeparator + name;
         }
         QCOMPARE(expected.size(), 3);
         Form1& f = h.Load();
@@ -534,16 +563,20 @@ class TestIntakeRoutes : public QObject {
     void samplePathsInAnyScriptSurvive() {
         Form1Harness h;
         h.Load();
-        const QString program = h.root.filePath(QString::fromUtf16(u"\u7A0B\u5E8F J\u00FCrgen"));
-        Touch(program + QString::fromUtf16(u"/Samples/\u0444\u043E\u0442\u043E.jxr"));
+        const QString program = QDir::toNativeSeparators(
+            h.root.filePath(QString::fromUtf16(u"\u7A0B\u5E8F J\u00FCrgen")));
+        const QString sample = program + kSeparator + "Samples" + kSeparator +
+                               QString::fromUtf16(u"\u0444\u043E\u0442\u043E.jxr");
+        Touch(sample);
         RecordSampleFiles(program);
-        QCOMPARE(
-            RecordedSamplePaths(),
-            QStringList{program + QString::fromUtf16(u"/Samples/\u0444\u043E\u0442\u043E.jxr")});
+        QCOMPARE(RecordedSamplePaths(), QStringList{sample});
     }
 
     // A sample whose name is not UTF-8 is recorded and loaded with its own bytes.
     void aSampleNamedInBytesThatAreNotUtf8IsOffered() {
+#ifdef _WIN32
+        QSKIP("Windows names are UTF-16: bytes that are not UTF-8 name no file there");
+#endif
         Form1Harness h;
         const QByteArray samples = h.programFolder().toUtf8() + "/Samples";
         QDir().mkpath(QString::fromUtf8(samples));
@@ -562,8 +595,9 @@ class TestIntakeRoutes : public QObject {
 
     void aRecordOfOneCodePerCharacterStillLoads() {
         Form1Harness h;
-        const QString program = h.root.filePath(QString::fromUtf16(u"M\u00FCller"));
-        const QString path = program + "/Samples/a.jxr";
+        const QString program =
+            QDir::toNativeSeparators(h.root.filePath(QString::fromUtf16(u"M\u00FCller")));
+        const QString path = program + kSeparator + "Samples" + kSeparator + "a.jxr";
         Touch(path);
         h.Store("Snapshot", ScrambleText(path, QString::fromLatin1(kSampleKey)));
         Form1& f = h.Load();

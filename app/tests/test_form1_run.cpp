@@ -14,6 +14,7 @@
 #include "app/tests/form1_controls.h"
 #include "app/tests/form1_harness.h"
 #include "app/tests/run_observer.h"
+#include "base/path_style.h"
 #include "common/app_title.h"
 #include "convert/carried_converter.h"
 #include "convert/result_summary.h"
@@ -68,12 +69,14 @@ void VerifyIdleAfterRun(const Form1& form, const ConversionFolders& folders) {
     QCOMPARE(folders.TempEntries(), QStringList());
 }
 
+#ifndef _WIN32
 bool OwnerOnly(QFileDevice::Permissions p) {
     const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
                         QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
     return (p & others) == 0 && (p & owner) == owner;
 }
+#endif
 
 }  // namespace
 
@@ -100,10 +103,15 @@ class TestConversionRun : public QObject {
         QFETCH(QString, folderSuffix);
         QFETCH(int, quality);
         ConversionFolders folders;
+#ifdef _WIN32
+        const QString quoted = "say 'hi'";  // a double quote names no file there
+#else
+        const QString quoted = "say \"hi\"";
+#endif
         const QStringList sources{
             folders.Source("wpf-samples__tulipfarm.wdp", "tulip farm.wdp"),
             folders.Source("imagecodecs-samples__gray_u1.jxr", "gray.jxr"),
-            folders.Source("imagecodecs__rgba32.jxr", "say \"hi\".jxr"),
+            folders.Source("imagecodecs__rgba32.jxr", quoted + ".jxr"),
             folders.Source("kimageformats__read__orientation6.jxr", "a.b.jxr"),
         };
         Form1Harness h;
@@ -118,9 +126,11 @@ class TestConversionRun : public QObject {
         observer.WhenFileStarts("tulip farm.wdp", [&] {
             const QStringList entries = folders.TempEntries();
             QCOMPARE(entries.size(), 1);
+#ifndef _WIN32  // modes mean nothing there
             const QString dir = folders.temp() + "/" + entries.first();
             QVERIFY(OwnerOnly(QFile::permissions(dir)));
             QVERIFY(OwnerOnly(QFile::permissions(dir + "/vantrel-convert")));
+#endif
             QVERIFY(form.IsBusy());
             QVERIFY(form.IsConverting());
             privateFolder = entries;
@@ -130,7 +140,7 @@ class TestConversionRun : public QObject {
 
         QCOMPARE(privateFolder.size(), 1);
         const QString outFolder = besideSource ? folders.src() : folders.out();
-        const QStringList names{"tulip farm", "gray", "say \"hi\"", "a.b"};
+        const QStringList names{"tulip farm", "gray", quoted, "a.b"};
         for (int i = 0; i < sources.size(); ++i) {
             const QByteArray written = ConversionFolders::Read(outFolder + "/" + names[i] + ".jpg");
             QVERIFY2(!written.isEmpty(), qPrintable(names[i]));
@@ -138,7 +148,7 @@ class TestConversionRun : public QObject {
         }
         const QList<BarState> expected{{25, "Processing: tulip farm.wdp"},
                                        {50, "Processing: gray.jxr"},
-                                       {75, "Processing: say \"hi\".jxr"},
+                                       {75, "Processing: " + quoted + ".jxr"},
                                        {100, "Processing: a.b.jxr"}};
         QCOMPARE(observer.states, expected);
         QCOMPARE(h.prompts.Records().size(), 1);
@@ -400,7 +410,7 @@ class TestConversionRun : public QObject {
     void tellsWhichFilesWereNotConverted() {
         ConversionFolders folders;
         const QString good = folders.Source("imagecodecs__rgba32.jxr", "good.jxr");
-        const QString missing = folders.src() + "/missing.jxr";
+        const QString missing = folders.src() + kSeparator + "missing.jxr";
         const QString damaged = folders.Source("mimetype__jxr@2024-06-24-ec936e7.jxr", "bad.jxr");
         const QString present = folders.Source("imagecodecs-samples__gray_u1.jxr", "present.jxr");
         const QString presentOutput = folders.out() + "/present.jpg";
@@ -522,7 +532,7 @@ class TestConversionRun : public QObject {
         Form1& form = h.Load();
         ChooseOutput(form, false, folders.out(), 85);
         for (int i = 1; i <= 12; ++i) {
-            AddRow(form, folders.src() + QString("/gone%1.jxr").arg(i));
+            AddRow(form, folders.src() + kSeparator + QString("gone%1.jxr").arg(i));
         }
         h.prompts.Clear();
         Controls(form).PushButton2->click();
@@ -541,12 +551,13 @@ class TestConversionRun : public QObject {
     void longNamesAreShortenedAndEveryFileIsInTheDetails() {
         ConversionFolders folders;
         QStringList sources;
-        for (const char* folder : {"/first", "/second"}) {
-            QDir().mkpath(folders.src() + folder);
+        for (const char* folder : {"first", "second"}) {
+            const QString path = folders.src() + kSeparator + folder;
+            QDir().mkpath(path);
             for (int i = 1; i <= 6; ++i) {
-                sources << folders.src() + folder +
-                               QString("/a-very-long-name-from-the-camera-%1-of-the-holiday.jxr")
-                                   .arg(i);
+                sources
+                    << path + kSeparator +
+                           QString("a-very-long-name-from-the-camera-%1-of-the-holiday.jxr").arg(i);
             }
         }
         Form1Harness h;
@@ -568,7 +579,9 @@ class TestConversionRun : public QObject {
             QVERIFY2(line.size() <= 60, qPrintable(line));
             QCOMPARE(listed.count(line), 1);
             // Numbers 1 to 4 are listed from both folders, 5 and 6 from the first alone.
-            const QString lead = i < 4 ? "first/" : i < 6 ? "a-very-long" : "second/";
+            const QString lead = i < 4   ? "first" + QString(kSeparator)
+                                 : i < 6 ? "a-very-long"
+                                         : "second" + QString(kSeparator);
             QVERIFY2(line.startsWith(lead), qPrintable(line));
         }
         QCOMPARE(lines.last(), QString("and 2 more."));

@@ -77,6 +77,19 @@ class TestProgramArguments : public QObject {
     void relativePathsJoinTheCurrentFolder_data() {
         QTest::addColumn<QString>("given");
         QTest::addColumn<QString>("expected");
+#ifdef _WIN32
+        // Joined paths come out in the platform's spelling; either separator is taken.
+        QTest::newRow("absolute stays as given") << "C:\\a\\.\\b\\\\c.jxr"
+                                                 << "C:\\a\\.\\b\\\\c.jxr";
+        QTest::newRow("plain name") << "c.jxr"
+                                    << "C:\\pictures\\today\\c.jxr";
+        QTest::newRow("dot and dot-dot") << ".\\..\\x/c.jxr"
+                                         << "C:\\pictures\\x\\c.jxr";
+        QTest::newRow("folder with a trailing separator") << "pics\\"
+                                                          << "C:\\pictures\\today\\pics";
+        QTest::newRow("dot alone") << "."
+                                   << "C:\\pictures\\today";
+#else
         QTest::newRow("absolute stays as given") << "/a/./b//c.jxr"
                                                  << "/a/./b//c.jxr";
         QTest::newRow("plain name") << "c.jxr"
@@ -87,15 +100,24 @@ class TestProgramArguments : public QObject {
                                                       << "/pictures/today/pics";
         QTest::newRow("dot alone") << "."
                                    << "/pictures/today";
+#endif
     }
 
     void relativePathsJoinTheCurrentFolder() {
         QFETCH(QString, given);
         QFETCH(QString, expected);
-        QCOMPARE(AbsolutePaths({given}, "/pictures/today"), QStringList{expected});
+#ifdef _WIN32
+        const QString current = "C:\\pictures\\today";
+#else
+        const QString current = "/pictures/today";
+#endif
+        QCOMPARE(AbsolutePaths({given}, current), QStringList{expected});
     }
 
     void argumentsKeepTheBytesOfFileNames() {
+#ifdef _WIN32
+        QSKIP("Windows names are UTF-16: the arguments come from the wide command line, not argv");
+#endif
         const char* argv[] = {"vantrel", "/pics/caf\xe9.jxr", "/pics/caf\xc3\xa9.jxr"};
         const QStringList args = ArgumentsOf(3, argv);
         QCOMPARE(args.size(), 2);

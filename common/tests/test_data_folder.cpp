@@ -41,7 +41,9 @@ class TestDataFolder : public QObject {
                 QVERIFY(f.open(QIODevice::WriteOnly));
             }
         }
-        QCOMPARE(DataFolderFor(prefix.filePath("bin")), prefix.filePath(expected));
+        // The program folder comes in the platform's own spelling, and so does the answer.
+        QCOMPARE(DataFolderFor(QDir::toNativeSeparators(prefix.filePath("bin"))),
+                 QDir::toNativeSeparators(prefix.filePath(expected)));
     }
 };
 

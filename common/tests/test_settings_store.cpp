@@ -1,4 +1,7 @@
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -85,6 +88,19 @@ class TestSettings : public QObject {
         QFETCH(bool, desktop);
         QFETCH(bool, pictures);
         QFETCH(QString, chosen);
+#ifdef _WIN32
+        // The shell names the known folders there; they cannot be pointed at a temporary home.
+        if (!desktop) {
+            QSKIP("Windows' known folders cannot be removed for a test");
+        }
+        const QString real = QDir::toNativeSeparators(
+            QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+        QVERIFY(QFileInfo(real).isDir());
+        QCOMPARE(DefaultOutputFolderPath(), real + "\\");
+        QCOMPARE(ReadSetting(Setting::Text1), real + "\\");
+        Q_UNUSED(pictures)
+        Q_UNUSED(chosen)
+#else
         const testing::TemporaryHome home;
         if (desktop) {
             home.Make("Desktop");
@@ -96,6 +112,7 @@ class TestSettings : public QObject {
             (chosen.isEmpty() ? home.path() : home.path() + "/" + chosen) + "/";
         QCOMPARE(DefaultOutputFolderPath(), expected);
         QCOMPARE(ReadSetting(Setting::Text1), expected);
+#endif
     }
 
     void unwritableStoreRaises() {

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,8 +15,21 @@ inline QString TestFile(const QString& name) {
     return QStringLiteral(VANTREL_TESTDATA_DIR "/") + name;
 }
 
+// The build's program folder; on Windows a full path with its drive, as the program has it.
+inline QString BinFolder() {
+#ifdef _WIN32
+    return QDir::toNativeSeparators(QFileInfo(QStringLiteral(VANTREL_BIN_DIR)).absoluteFilePath());
+#else
+    return QStringLiteral(VANTREL_BIN_DIR);
+#endif
+}
+
 inline QString ConverterProgram() {
+#ifdef _WIN32
+    return BinFolder() + QStringLiteral("\\vantrel-convert.exe");
+#else
     return QStringLiteral(VANTREL_BIN_DIR "/vantrel-convert");
+#endif
 }
 
 class ConversionFolders {
@@ -34,15 +48,16 @@ class ConversionFolders {
     ConversionFolders(const ConversionFolders&) = delete;
     ConversionFolders& operator=(const ConversionFolders&) = delete;
 
-    QString src() const { return root.filePath("src"); }
-    QString out() const { return root.filePath("out"); }
-    QString temp() const { return root.filePath("temp"); }
+    // Paths in the platform's own spelling, as the window hands them to the run.
+    QString src() const { return Native("src"); }
+    QString out() const { return Native("out"); }
+    QString temp() const { return Native("temp"); }
     // Where the run makes its own folder when the temporary folder will not do.
-    QString cache() const { return root.filePath("cache/vantrel"); }
+    QString cache() const { return Native("cache/vantrel"); }
 
     // Copies a shared test file into src under the given name; returns its path.
     QString Source(const QString& testFile, const QString& as) const {
-        const QString path = src() + "/" + as;
+        const QString path = Native("src/" + as);
         if (!QFile::copy(TestFile(testFile), path)) {
             qFatal("cannot copy %s", qPrintable(testFile));
         }
@@ -76,6 +91,10 @@ class ConversionFolders {
 
     QStringList TempEntries() const {
         return QDir(temp()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    QString Native(const QString& relative) const {
+        return QDir::toNativeSeparators(root.filePath(relative));
     }
 
     QTemporaryDir root;

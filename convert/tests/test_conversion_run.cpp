@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "base/app_error.h"
+#include "base/path_style.h"
 #include "convert/conversion_run.h"
 #include "convert/progress_display.h"
 #include "convert/result_summary.h"
@@ -103,7 +104,7 @@ class TestConversionRun : public QObject {
         window.quality = 70;
         const QString gray = folders.Source("imagecodecs-samples__gray_u1.jxr", "gray.jxr");
         const QString tulips = folders.Source("wpf-samples__tulipfarm.wdp", "tulips.wdp");
-        window.rows = {gray, folders.src() + "/missing.jxr", tulips};
+        window.rows = {gray, folders.src() + kSeparator + "missing.jxr", tulips};
         ScriptedPrompts prompts;
         ConversionRun run;
 
@@ -199,7 +200,7 @@ class TestConversionRun : public QObject {
         window.folder = folders.out();
         const QString a = folders.Source("imagecodecs-samples__gray_u1.jxr", "a.jxr");
         const QString aWdp = folders.Source("wpf-samples__tulipfarm.wdp", "a.wdp");
-        const QString cMissing = folders.src() + "/c.jxr";
+        const QString cMissing = folders.src() + kSeparator + "c.jxr";
         const QString cWdp = folders.Source("imagecodecs__rgba32.jxr", "c.wdp");
         const QString b = folders.Source("kimageformats__read__orientation6.jxr", "b.jxr");
         const QString subA = folders.Source("imagecodecs__rgba32.jxr", "sub/a.jxr");
@@ -271,7 +272,7 @@ class TestConversionRun : public QObject {
         QFETCH(QString, message);
         ConversionFolders folders;
         FakeRunWindow window;
-        window.folder = folders.out() + "/not there";
+        window.folder = folders.out() + kSeparator + "not there";
         if (withRow) {
             window.rows = {folders.Source("imagecodecs-samples__gray_u1.jxr", "gray.jxr")};
         }

@@ -1,4 +1,5 @@
 // The run's arithmetic, command and result texts, without a window.
+#include <QDir>
 #include <QTest>
 
 #include "convert/command_line.h"
@@ -7,6 +8,21 @@
 #include "convert/wait_progress.h"
 
 using namespace vantrel;
+
+namespace {
+
+// The fixtures' paths are written POSIX style; on Windows they become drive paths ("/o/a.jpg" is
+// "C:\\o\\a.jpg"), as the program sees them there.
+QString Native(const QString& posix) {
+#ifdef _WIN32
+    const QString path = QDir::toNativeSeparators(posix);
+    return posix.startsWith('/') ? "C:" + path : path;
+#else
+    return posix;
+#endif
+}
+
+}  // namespace
 
 using OptionalInt = std::optional<int>;
 Q_DECLARE_METATYPE(OptionalInt)
@@ -123,33 +139,27 @@ class TestConvertLogic : public QObject {
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("output");
-        QTest::newRow("folder") << "/out"
-                                << "/pics/Holiday.jxr"
-                                << "/out/Holiday.jpg";
-        QTest::newRow("trailing separator") << "/out/"
-                                            << "/pics/a.jxr"
-                                            << "/out/a.jpg";
-        QTest::newRow("root") << "/"
-                              << "/pics/a.jxr"
-                              << "/a.jpg";
-        QTest::newRow("beside the source") << "/pics/"
-                                           << "/pics/a.wdp"
-                                           << "/pics/a.jpg";
-        QTest::newRow("two dots") << "/o"
-                                  << "/p/a.b.jxr"
-                                  << "/o/a.b.jpg";
-        QTest::newRow("no extension") << "/o"
-                                      << "/p/photo"
-                                      << "/o/photo.jpg";
-        QTest::newRow("only an extension") << "/o"
-                                           << "/p/.jxr"
-                                           << "/o/.jxr.jpg";
-        QTest::newRow("blanks and quotes") << "/my out"
-                                           << "/p/say \"hi\".jxr"
-                                           << "/my out/say \"hi\".jpg";
-        QTest::newRow("empty folder text") << ""
-                                           << "/p/a.jxr"
-                                           << "/a.jpg";
+        QTest::newRow("folder") << Native("/out") << Native("/pics/Holiday.jxr")
+                                << Native("/out/Holiday.jpg");
+        QTest::newRow("trailing separator")
+            << Native("/out/") << Native("/pics/a.jxr") << Native("/out/a.jpg");
+        QTest::newRow("root") << Native("/") << Native("/pics/a.jxr") << Native("/a.jpg");
+        QTest::newRow("beside the source")
+            << Native("/pics/") << Native("/pics/a.wdp") << Native("/pics/a.jpg");
+        QTest::newRow("two dots") << Native("/o") << Native("/p/a.b.jxr") << Native("/o/a.b.jpg");
+        QTest::newRow("no extension")
+            << Native("/o") << Native("/p/photo") << Native("/o/photo.jpg");
+        QTest::newRow("only an extension")
+            << Native("/o") << Native("/p/.jxr") << Native("/o/.jxr.jpg");
+        QTest::newRow("blanks and quotes")
+            << Native("/my out") << Native("/p/say \"hi\".jxr") << Native("/my out/say \"hi\".jpg");
+        // A leading run of separators is the root on POSIX, a share's two separators on Windows.
+#ifdef _WIN32
+        const QString fromEmptyFolder = "\\\\a.jpg";
+#else
+        const QString fromEmptyFolder = "/a.jpg";
+#endif
+        QTest::newRow("empty folder text") << QString() << Native("/p/a.jxr") << fromEmptyFolder;
     }
     void outputPathJoinsFolderAndName() {
         QFETCH(QString, folder);
@@ -222,7 +232,7 @@ class TestConvertLogic : public QObject {
         QTest::addColumn<QString>("outputPath");
         QTest::addColumn<QString>("reason");  // empty: converted
         const QString unexpected = kReasonStoppedUnexpectedly;
-        const QString out = "/out/a.jpg";
+        const QString out = Native("/out/a.jpg");
         QTest::newRow("converted") << true << false << 0 << "" << true << out << "";
         QTest::newRow("not started")
             << false << false << -2147221502 << "" << false << out << QString(kReasonNotStarted);
@@ -235,8 +245,9 @@ class TestConvertLogic : public QObject {
             << true << false << 5 << "\n"
             << false << out
             << "the file is damaged or uses a feature this converter does not support";
-        QTest::newRow("path prefix") << true << false << 3 << "/p/a.jxr: cannot open the file\n"
-                                     << false << out << "cannot open the file";
+        QTest::newRow("path prefix")
+            << true << false << 3 << Native("/p/a.jxr") + ": cannot open the file\n"
+            << false << out << "cannot open the file";
         QTest::newRow("name prefix") << true << false << 6 << "a.jxr: the output exists\r\n"
                                      << true << out << "the output exists";
         QTest::newRow("other text kept verbatim") << true << false << 5 << "\nodd: a: b\nmore\n"
@@ -244,16 +255,19 @@ class TestConvertLogic : public QObject {
         // The output is the source's name in a folder the user knows: its path is left out.
         QTest::newRow("already exists")
             << true << false << 6
-            << "/p/a.jxr: the output file /out/a.jpg already exists and was left as it is\n"
+            << Native("/p/a.jxr") + ": the output file " + out +
+                   " already exists and was left as it is\n"
             << true << out << "the output file already exists and was left as it is";
         QTest::newRow("cannot be written")
             << true << false << 7
-            << "/p/a.jxr: the output file /out/a.jpg cannot be written (No space left on device)"
+            << Native("/p/a.jxr") + ": the output file " + out +
+                   " cannot be written (No space left on device)"
             << false << out << "the output file cannot be written (No space left on device)";
         QTest::newRow("output name with a line feed")
-            << true << false << 6 << "/p/a.jxr: the output file /out/a?b.jpg already exists\n"
-            << true << "/out/a\nb.jpg"
-            << "the output file already exists";
+            << true << false << 6
+            << Native("/p/a.jxr") + ": the output file " + Native("/out/a?b.jpg") +
+                   " already exists\n"
+            << true << Native("/out/a\nb.jpg") << "the output file already exists";
         // Words for someone typing the converter's command line never reach the window.
         QTest::newRow("no output named")
             << true << false << 2
@@ -264,7 +278,7 @@ class TestConvertLogic : public QObject {
             << true << false << 2 << "vantrel-convert: quality above 100 (see --help)\n"
             << false << out << QString(kReasonNotAccepted);
         QTest::newRow("help named under another status")
-            << true << false << 7 << "/p/a.jxr: see vantrel-convert --help\n"
+            << true << false << 7 << Native("/p/a.jxr") + ": see vantrel-convert --help\n"
             << false << out << "the output file cannot be written";
     }
     void failureReasonComesFromTheConverter() {
@@ -276,7 +290,7 @@ class TestConvertLogic : public QObject {
         QFETCH(QString, outputPath);
         QFETCH(QString, reason);
         const auto got = FailureReason({started, crashed, status, errorOutput, outputPresent},
-                                       "/p/a.jxr", outputPath);
+                                       Native("/p/a.jxr"), outputPath);
         QCOMPARE(got.value_or(QString()), reason);
         QCOMPARE(got.has_value(), !reason.isEmpty());
     }
@@ -319,17 +333,18 @@ class TestConvertLogic : public QObject {
         result.converted = converted;
         result.stopped = notStarted >= 0;
         result.notStarted = std::max(notStarted, 0);
-        result.skipped = {{"/src/twice", kReasonDuplicate}};
-        result.renamed = {{"/src/a.wdp", "written as a (2).jpg"}};
+        result.skipped = {{Native("/src/twice"), kReasonDuplicate}};
+        result.renamed = {{Native("/src/a.wdp"), "written as a (2).jpg"}};
         QString details = failed > 0 ? "Not converted:\n" : "";
         for (int i = 1; i <= failed; ++i) {
-            result.failures.append({QString("/src/f%1").arg(i), QString("r%1").arg(i)});
-            details += QString("/src/f%1 - r%1\n").arg(i);
+            result.failures.append({Native(QString("/src/f%1").arg(i)), QString("r%1").arg(i)});
+            details += Native(QString("/src/f%1").arg(i)) + QString(" - r%1\n").arg(i);
         }
         QCOMPARE(DoneText(result, Characters(200)), text);
         // The details name every file by its full path, beyond the ten of the box.
-        details += QString("Skipped:\n/src/twice - %1\n").arg(kReasonDuplicate) +
-                   "Written under a numbered name:\n/src/a.wdp - written as a (2).jpg\n";
+        details += "Skipped:\n" + Native("/src/twice") + " - " + kReasonDuplicate +
+                   "\nWritten under a numbered name:\n" + Native("/src/a.wdp") +
+                   " - written as a (2).jpg\n";
         QCOMPARE(ResultDetails(result), details);
     }
 
@@ -338,13 +353,13 @@ class TestConvertLogic : public QObject {
     // and split no line.
     void doneTextLinesFitAndTellFilesApart() {
         const QString reason = "the file does not exist";
-        const QString stem = "/photos/2024/holiday-at-the-seaside-with-the-whole-family-";
+        const QString stem = Native("/photos/2024/holiday-at-the-seaside-with-the-whole-family-");
         const QList<FailedFile> failures = {{stem + "0001-edited.jxr", reason},
                                             {stem + "0002-edited.jxr", reason},
-                                            {"/a/x/same.jxr", reason},
-                                            {"/b/x/same.jxr", reason},
-                                            {"/c/new\nline\tand tab.jxr", reason},
-                                            {"/d/short.jxr", reason}};
+                                            {Native("/a/x/same.jxr"), reason},
+                                            {Native("/b/x/same.jxr"), reason},
+                                            {Native("/c/new\nline\tand tab.jxr"), reason},
+                                            {Native("/d/short.jxr"), reason}};
         const int width = 60;
         RunResult result;
         result.failures = failures;
@@ -359,14 +374,14 @@ class TestConvertLogic : public QObject {
         QVERIFY(shown[0].startsWith("holiday-at-"));
         QVERIFY(shown[0].contains(QChar(kEllipsis)));
         QVERIFY(shown[0] != shown[1]);
-        QCOMPARE(shown[2], "a/x/same.jxr - " + reason);
-        QCOMPARE(shown[3], "b/x/same.jxr - " + reason);
+        QCOMPARE(shown[2], Native("a/x/same.jxr") + " - " + reason);
+        QCOMPARE(shown[3], Native("b/x/same.jxr") + " - " + reason);
         QCOMPARE(shown[4], "new\\nline\\tand tab.jxr - " + reason);
         QCOMPARE(shown[5], "short.jxr - " + reason);
         const QStringList details = ResultDetails(result).split('\n', Qt::SkipEmptyParts).mid(1);
         QCOMPARE(details.size(), failures.size());
         QCOMPARE(details[1], stem + "0002-edited.jxr - " + reason);
-        QCOMPARE(details[4], "/c/new\\nline\\tand tab.jxr - " + reason);
+        QCOMPARE(details[4], Native("/c/new\\nline\\tand tab.jxr") + " - " + reason);
     }
 
     // The bar shortens only the file name; the words before it and the counter stay whole.

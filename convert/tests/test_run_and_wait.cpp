@@ -1,6 +1,8 @@
 // The waiting loop: with a scripted child for the counter and the creep over hundreds of
 // cycles, and with real helper processes for exit codes, start failures and messages.
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -82,9 +84,17 @@ struct BarState {
 
 const Command kAnyCommand{"/bin/converter", {"-q", "85"}};
 
+#ifndef _WIN32
 QString Shell() {
     return QStringLiteral("/bin/sh");
 }
+#else
+// Windows has no shell to script the child with; a small program does the same (child_probe.cpp).
+QString Probe() {
+    return QDir::toNativeSeparators(
+        QFileInfo(QStringLiteral(VANTREL_CHILD_PROBE)).absoluteFilePath());
+}
+#endif
 
 }  // namespace
 
@@ -215,9 +225,15 @@ class TestRunAndWait : public QObject {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("status");
+#ifdef _WIN32
+        QTest::newRow("exit 3") << Probe() << QStringList{"exit", "3"} << 3;
+        QTest::newRow("true") << Probe() << QStringList{"exit", "0"} << 0;
+        QTest::newRow("runs a while") << Probe() << QStringList{"sleep", "400", "9"} << 9;
+#else
         QTest::newRow("exit 3") << Shell() << QStringList{"-c", "exit 3"} << 3;
         QTest::newRow("true") << Shell() << QStringList{"-c", "true"} << 0;
         QTest::newRow("runs a while") << Shell() << QStringList{"-c", "sleep 0.4; exit 9"} << 9;
+#endif
         QTest::newRow("missing program")
             << "/nonexistent/vantrel-convert" << QStringList{} << ENOENT - 2147221504;
         QTest::newRow("not executable") << QString(QFINDTESTDATA("test_run_and_wait.cpp"))
@@ -234,7 +250,11 @@ class TestRunAndWait : public QObject {
 
     void realChildEndIsNoticedDuringThePause() {
         ProcessRunner child;
+#ifdef _WIN32
+        QCOMPARE(child.Start(Probe(), {"sleep", "50", "0"}, 0), 0);
+#else
         QCOMPARE(child.Start(Shell(), {"-c", "sleep 0.05"}, 0), 0);
+#endif
         QVERIFY(!child.WaitForEnd(10));
         QVERIFY(child.WaitForEnd(5000));
         QVERIFY(child.HasEnded());
@@ -244,7 +264,11 @@ class TestRunAndWait : public QObject {
 
     void realChildCrashIsTold() {
         ProcessRunner child;
+#ifdef _WIN32
+        const int status = RunAndWait(child, {Probe(), { "crash" }}, 0);
+#else
         const int status = RunAndWait(child, {Shell(), {"-c", "kill -SEGV $$"}}, 0);
+#endif
         QCOMPARE(status, child.ExitStatus());
         QVERIFY(child.Started());
         QVERIFY(child.Crashed());
@@ -256,16 +280,24 @@ class TestRunAndWait : public QObject {
         QTemporaryDir dir;
         const QString weird = "a \"quoted\" name; $(touch x) 'b'";
         ProcessRunner child(dir.filePath("err.txt"));
+#ifdef _WIN32
+        const int status = RunAndWait(child, {Probe(), { "echo", weird, "" }}, 0);
+#else
         const int status = RunAndWait(
             child,
             {Shell(), {"-c", "printf '%s|%s\\n' \"$1\" \"$2\" >&2; exit 6", "sh", weird, ""}}, 0);
+#endif
         QCOMPARE(status, 6);
         QCOMPARE(child.ErrorOutput(), weird + "|\n");
         QVERIFY(!QFile::exists(dir.filePath("x")));
 
         // A second start replaces the earlier message.
         ProcessRunner again(dir.filePath("err.txt"));
+#ifdef _WIN32
+        RunAndWait(again, {Probe(), { "echo", "new" }}, 0);
+#else
         RunAndWait(again, {Shell(), {"-c", "echo new >&2"}}, 0);
+#endif
         QCOMPARE(again.ErrorOutput(), QString("new\n"));
     }
 

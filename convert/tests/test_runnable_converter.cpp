@@ -69,6 +69,10 @@ class TestRunnableConverter : public QObject {
     }
 
     void aCopyThatCannotRunGivesWayToOneInTheCacheFolder() {
+#ifdef _WIN32
+        QSKIP(
+            "the cache folder is the shell's on Windows: it cannot be moved to a temporary place");
+#endif
         ConversionFolders folders;
         ConverterCopy copy;
         copy.Provide(kNotAProgram);
@@ -88,8 +92,15 @@ class TestRunnableConverter : public QObject {
         ConverterCopy copy;
         copy.Provide(kNotAProgram);
         RunnableConverter converter;
+#ifdef _WIN32
+        // The cache folder is the shell's there and no test writes in it: with nothing carried,
+        // no copy is tried there.
+        converter.Find(copy, QByteArray(), testing::BinFolder());
+        QCOMPARE(converter.Program(), testing::ConverterProgram());
+#else
         converter.Find(copy, kNotAProgram, QStringLiteral(VANTREL_BIN_DIR));
         QCOMPARE(converter.Program(), QStringLiteral(VANTREL_BIN_DIR "/vantrel-convert"));
+#endif
         converter.Remove();
         copy.Remove();
     }
@@ -99,15 +110,25 @@ class TestRunnableConverter : public QObject {
         ConverterCopy copy;
         copy.Provide(kNotAProgram);
         RunnableConverter converter;
+#ifdef _WIN32
+        // The cache folder is the shell's there and no test writes in it: with nothing carried,
+        // no copy is tried there.
+        converter.Find(copy, QByteArray(), folders.src());
+        const QStringList triedBeforeTheProgramFolder{folders.temp()};
+#else
         converter.Find(copy, kNotAProgram, folders.src());
+        const QStringList triedBeforeTheProgramFolder{folders.temp(), folders.cache()};
+#endif
         QVERIFY(converter.Program().isEmpty());
         const QStringList lines = converter.Refusal().split('\r');
-        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines.size(), 3 + triedBeforeTheProgramFolder.size());
         QCOMPARE(lines[0], "The converter cannot be started, so no file was converted.");
         QCOMPARE(lines[1], QString());
-        QVERIFY2(lines[2].startsWith(folders.temp() + ": "), qPrintable(lines[2]));
-        QVERIFY2(lines[3].startsWith(folders.cache() + ": "), qPrintable(lines[3]));
-        QCOMPARE(lines[4], folders.src() + ": No such file or directory");
+        for (int i = 0; i < triedBeforeTheProgramFolder.size(); ++i) {
+            QVERIFY2(lines[2 + i].startsWith(triedBeforeTheProgramFolder[i] + ": "),
+                     qPrintable(lines[2 + i]));
+        }
+        QCOMPARE(lines.last(), folders.src() + ": No such file or directory");
         converter.Remove();
         copy.Remove();
     }
@@ -123,6 +144,10 @@ class TestRunnableConverter : public QObject {
         QTest::newRow("a link to nowhere") << "link" << EEXIST;
     }
     void aCacheFolderThatCannotBeMadeTellsItsOwnReason() {
+#ifdef _WIN32
+        QSKIP(
+            "the cache folder is the shell's on Windows: it cannot be moved to a temporary place");
+#endif
         QFETCH(QString, in);
         QFETCH(int, error);
         ConversionFolders folders;
@@ -150,6 +175,9 @@ class TestRunnableConverter : public QObject {
 
     // The run itself: nothing to run is told once, and no file is started.
     void aRunWithNoConverterSaysSoOnceAndConvertsNothing() {
+#ifdef _WIN32
+        QSKIP("the cache folder is the shell's on Windows: it cannot be blocked for a test");
+#endif
         ConversionFolders folders;
         qputenv("XDG_CACHE_HOME", QByteArray("/dev/null/cache"));  // no folder can be made there
         const QString blocked = folders.root.filePath("blocked");

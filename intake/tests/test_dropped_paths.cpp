@@ -31,19 +31,20 @@ class TestDroppedPaths : public QObject {
         Touch(files.filePath("pics/a.jxr"));
         Touch(files.filePath("pics/deep/b.wdp"));
         Touch(files.filePath("c.hdp"));
+        // Paths arrive in the platform's own spelling, as the command line and a drop give them.
+        const auto path = [&files](const char* name) {
+            return QDir::toNativeSeparators(files.filePath(name));
+        };
         QTreeWidget list;
         ScriptedPrompts prompts;
 
-        AddDroppedPaths(&list,
-                        {files.filePath("c.hdp"), files.filePath("pics"),
-                         files.filePath("gone.jxr"), files.filePath("c.hdp")},
+        AddDroppedPaths(&list, {path("c.hdp"), path("pics"), path("gone.jxr"), path("c.hdp")},
                         prompts);
 
         // A missing file is added like any other; the run's summary reports it.
         QCOMPARE(ListRows(&list),
-                 QStringList({files.filePath("c.hdp"), files.filePath("pics/a.jxr"),
-                              files.filePath("pics/deep/b.wdp"), files.filePath("gone.jxr"),
-                              files.filePath("c.hdp")}));
+                 QStringList({path("c.hdp"), path("pics/a.jxr"), path("pics/deep/b.wdp"),
+                              path("gone.jxr"), path("c.hdp")}));
         QVERIFY(prompts.Records().isEmpty());
     }
 

@@ -2,6 +2,7 @@
 
 #include <QMap>
 
+#include "base/path_style.h"
 #include "platform/file_system.h"
 
 namespace vantrel::testing {
@@ -50,7 +51,7 @@ class FileSystemDouble : public NativeFileSystem {
 
     std::optional<std::uint32_t> Attributes(const QString& path) override {
         QString key = path;
-        while (key.endsWith(QLatin1Char('/'))) {
+        while (key.endsWith(kSeparator)) {
             key.chop(1);
         }
         if (attributes.contains(key)) {
