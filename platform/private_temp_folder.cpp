@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -83,6 +84,25 @@ std::optional<PrivateTempFolder> PrivateTempFolder::Create(QString* error, const
         return std::nullopt;
     }
     return PrivateTempFolder(std::move(dir));
+}
+
+PrivateTempFolder::~PrivateTempFolder() {
+    Remove();
+}
+
+void PrivateTempFolder::Remove() {
+    if (!dir_ || !QFileInfo::exists(dir_->path())) {
+        return;
+    }
+    dir_->remove();
+#ifdef _WIN32
+    // The handles of a child that has just ended (its error output among them) can outlive it
+    // for a moment and keep its files: a second is given for them to go.
+    for (int i = 0; i < 20 && QFileInfo::exists(dir_->path()); ++i) {
+        QThread::msleep(50);
+        QDir(dir_->path()).removeRecursively();
+    }
+#endif
 }
 
 bool MakeOwnerOnlyExecutable(const QString& path, QString* error) {

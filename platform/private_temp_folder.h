@@ -27,12 +27,12 @@ class PrivateTempFolder {
     PrivateTempFolder& operator=(PrivateTempFolder&&) = default;
     PrivateTempFolder(const PrivateTempFolder&) = delete;
     PrivateTempFolder& operator=(const PrivateTempFolder&) = delete;
-    ~PrivateTempFolder() = default;
+    ~PrivateTempFolder();
 
     QString Path() const { return dir_->path(); }
     QString FilePath(const QString& name) const { return dir_->filePath(name); }
     // Removes the folder and what is left in it.
-    void Remove() { dir_->remove(); }
+    void Remove();
 
   private:
     explicit PrivateTempFolder(std::unique_ptr<QTemporaryDir> dir) : dir_(std::move(dir)) {}

@@ -242,10 +242,6 @@ class TestFolderWalk : public QObject {
         ScriptedPrompts prompts;
         QStringList folders{tree.Entry(), tree.Entry("missing")};
         GetSubDirectories2016(folders, true, prompts, fs);
-#ifdef _WIN32
-        QEXPECT_FAIL("", "the file system layer lists no folder past 260 characters on Windows",
-                     Abort);
-#endif
         QCOMPARE(folders, expected);
         QVERIFY(folders.last().size() > 400);
         QVERIFY(prompts.Records().isEmpty());

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -109,7 +110,7 @@ class TestQtPrompts : public QObject {
         const QStringList chosen =
             prompts.OpenFiles(nullptr, QStringLiteral("Add"), QStringLiteral("JXR (*.jxr)"));
         QVERIFY(!user.refused);
-        QCOMPARE(chosen, QStringList{path});
+        QCOMPARE(chosen, QStringList{QDir::toNativeSeparators(path)});
     }
 
     // The summary box shows its lines unwrapped within the room it tells the caller, and the
