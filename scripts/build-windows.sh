@@ -92,6 +92,9 @@ run_tests() {
   # (kept alive by hand) would never end by itself: it is ended.
   wineserver -k 2>/dev/null || true
   wineserver -p
+  # Wine's own services start with the first program and would keep that program's output
+  # open, so ctest would wait for them: they are started here, away from ctest.
+  wine cmd /c exit </dev/null >/dev/null 2>&1
   local status=0
   ctest --test-dir "$program" --output-on-failure -j "$jobs" --timeout 300 \
     -E "$(skipped_tests)" || status=$?
