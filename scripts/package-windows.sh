@@ -108,8 +108,9 @@ extensions=(.jxr .wdp .hdp)
 # prefix as it was before the install, so that must hold nothing of an earlier try.
 make_prefix() {
   rm -rf "$wine_prefix"
-  in_prefix wineboot -i
-  in_prefix wineserver -w
+  # shellcheck source=scripts/wine-prefix.sh
+  source "$source_dir/scripts/wine-prefix.sh"
+  in_prefix new_wine_prefix "$wine_prefix"
 }
 
 # The prefix's folders, as Windows and as Linux paths (outside a step: they are kept).

@@ -63,22 +63,10 @@ build_libjpeg() {
 }
 
 # The Wine prefix the programs and tests run in (made once).
+# shellcheck source=scripts/wine-prefix.sh
+source "$source_dir/scripts/wine-prefix.sh"
 make_wine_prefix() {
   # No .NET or HTML engine: they would be offered for download.
   export WINEDLLOVERRIDES="mscoree,mshtml="
-  [ -f "$area/wine/system.reg" ] && return
-  WINEPREFIX="$area/wine" WINEDEBUG=-all wineboot -i
-  # Wine links the user's Desktop, Documents... to the Linux home folder: the programs and tests
-  # get folders of their own inside the prefix instead.
-  local link
-  for link in "$area/wine/drive_c/users/$(id -un)"/*; do
-    if [ -L "$link" ]; then
-      rm "$link"
-      mkdir "$link"
-    fi
-  done
-  # The window asks for Arial, which Wine does not have; Liberation Sans has its metrics.
-  WINEPREFIX="$area/wine" WINEDEBUG=-all wine reg add 'HKCU\Software\Wine\Fonts\Replacements' \
-    /v Arial /t REG_SZ /d "Liberation Sans" /f
-  WINEPREFIX="$area/wine" wineserver -w
+  [ -f "$area/wine/system.reg" ] || new_wine_prefix "$area/wine"
 }
