@@ -8,13 +8,14 @@
 #include "app/program_arguments.h"
 #include "common/config.h"
 #include "common/data_folder.h"
+#include "platform/command_line.h"
 #include "platform/known_folders.h"
 #include "platform/qt_prompts.h"
 #include "platform/window_forwarding.h"
 
 int main(int argc, char* argv[]) {
     // Read before the application object takes its own options out of argv.
-    const QStringList given = vantrel::ArgumentsOf(argc, argv);
+    const QStringList given = vantrel::CommandLineArguments(argc, argv);
     if (const auto status = vantrel::AnswerWithoutWindow(given)) {
         return *status;
     }

@@ -6,7 +6,6 @@
 #include <iterator>
 
 #include "common/config.h"
-#include "platform/command_line.h"
 
 namespace vantrel {
 
@@ -112,10 +111,6 @@ QStringList AbsolutePaths(const QStringList& paths, const QString& currentFolder
                     : QDir::toNativeSeparators(QDir::cleanPath(current.absoluteFilePath(path))));
     }
     return out;
-}
-
-QStringList ArgumentsOf(int argc, const char* const* argv) {
-    return CommandLineArguments(argc, argv);
 }
 
 namespace {

@@ -25,9 +25,6 @@ QString ProgramVersionText();
 // Relative paths joined to the current folder and cleaned; absolute paths stay as given.
 QStringList AbsolutePaths(const QStringList& paths, const QString& currentFolder);
 
-// The arguments after the program's name, decoded as the system encodes file names.
-QStringList ArgumentsOf(int argc, const char* const* argv);
-
 // The arguments less the toolkit's own options (and the values they take), which the toolkit
 // takes out of the command line when it starts. "--" ends them as it ends ours.
 QStringList WithoutToolkitOptions(const QStringList& args);

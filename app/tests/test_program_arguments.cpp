@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "app/program_arguments.h"
+#include "platform/command_line.h"
 #include "platform/file_names.h"
 
 using namespace vantrel;
@@ -119,7 +120,7 @@ class TestProgramArguments : public QObject {
         QSKIP("Windows names are UTF-16: the arguments come from the wide command line, not argv");
 #endif
         const char* argv[] = {"vantrel", "/pics/caf\xe9.jxr", "/pics/caf\xc3\xa9.jxr"};
-        const QStringList args = ArgumentsOf(3, argv);
+        const QStringList args = CommandLineArguments(3, argv);
         QCOMPARE(args.size(), 2);
         QCOMPARE(EncodeFileName(args[0]), QByteArray("/pics/caf\xe9.jxr"));
         QCOMPARE(args[1], QString::fromUtf8("/pics/caf\xc3\xa9.jxr"));
